@@ -1,0 +1,165 @@
+#include "Classes.h"
+
+#include "SysUtils.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vcl {
+
+namespace {
+size_t ReadFd(int fd, void* buffer, size_t count) {
+    size_t done = 0;
+    auto* p = static_cast<uint8_t*>(buffer);
+    while (done < count) {
+        ssize_t n = ::read(fd, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw EReadError("Stream read error");
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+size_t WriteFd(int fd, const void* buffer, size_t count) {
+    size_t done = 0;
+    auto* p = static_cast<const uint8_t*>(buffer);
+    while (done < count) {
+        ssize_t n = ::write(fd, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw EWriteError("Stream write error");
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+int64_t SeekFd(int fd, int64_t offset, TSeekOrigin origin) {
+    int whence = origin == soFromBeginning ? SEEK_SET : origin == soFromCurrent ? SEEK_CUR : SEEK_END;
+    off_t r = ::lseek(fd, offset, whence);
+    if (r < 0) throw EReadError("Stream read error");
+    return r;
+}
+} // namespace
+
+void TStream::ReadBuffer(void* buffer, size_t count) {
+    if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* buffer, size_t count) {
+    if (count != 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
+}
+
+int64_t TStream::Size() {
+    int64_t pos = Seek(0, soFromCurrent);
+    int64_t end = Seek(0, soFromEnd);
+    Seek(pos, soFromBeginning);
+    return end;
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+    if (count == 0) {
+        source.SetPosition(0);
+        count = source.Size();
+    }
+    std::vector<uint8_t> buf(64 * 1024);
+    int64_t left = count;
+    while (left > 0) {
+        size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buf.size())));
+        source.ReadBuffer(buf.data(), n);
+        WriteBuffer(buf.data(), n);
+        left -= static_cast<int64_t>(n);
+    }
+    return count;
+}
+
+TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fileName_(fileName) {
+    if (mode == fmCreate) {
+        fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) throw EFCreateError("Cannot create file " + fileName);
+    } else {
+        int flags = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+        fd_ = ::open(fileName.c_str(), flags | O_CLOEXEC);
+        if (fd_ < 0) throw EFOpenError("Cannot open file " + fileName);
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+size_t TFileStream::Read(void* buffer, size_t count) { return ReadFd(fd_, buffer, count); }
+size_t TFileStream::Write(const void* buffer, size_t count) { return WriteFd(fd_, buffer, count); }
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) { return SeekFd(fd_, offset, origin); }
+
+void TFileStream::Close() {
+    if (fd_ < 0) return;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw EWriteError("Stream write error");
+}
+
+size_t TMemoryStream::Read(void* buffer, size_t count) {
+    size_t n = pos_ < data_.size() ? std::min(count, data_.size() - pos_) : 0;
+    if (n) std::memcpy(buffer, data_.data() + pos_, n);
+    pos_ += n;
+    return n;
+}
+
+size_t TMemoryStream::Write(const void* buffer, size_t count) {
+    if (pos_ + count > data_.size()) data_.resize(pos_ + count);
+    if (count) std::memcpy(data_.data() + pos_, buffer, count);
+    pos_ += count;
+    return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+    int64_t base = origin == soFromBeginning ? 0
+                   : origin == soFromCurrent ? static_cast<int64_t>(pos_)
+                                             : static_cast<int64_t>(data_.size());
+    int64_t p = base + offset;
+    if (p < 0) throw EReadError("Stream read error");
+    pos_ = static_cast<size_t>(p);
+    return p;
+}
+
+TReplacingFileStream::TReplacingFileStream(const std::string& target) : target_(target) {
+    // Created with O_EXCL under a fresh name, so the mode follows the umask like any new file.
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        std::string name = target + ".~" + std::to_string(::getpid()) + "." + std::to_string(serial++);
+        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0) temp_ = name;
+        else if (errno != EEXIST) break;
+    }
+    if (fd_ < 0) throw EFCreateError("Cannot create file " + target);
+}
+
+TReplacingFileStream::~TReplacingFileStream() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+size_t TReplacingFileStream::Read(void* buffer, size_t count) { return ReadFd(fd_, buffer, count); }
+size_t TReplacingFileStream::Write(const void* buffer, size_t count) { return WriteFd(fd_, buffer, count); }
+int64_t TReplacingFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+    return SeekFd(fd_, offset, origin);
+}
+
+void TReplacingFileStream::Commit() {
+    int fd = fd_;
+    fd_ = -1;
+    bool ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) throw EWriteError("Stream write error");
+    temp_.clear();
+}
+
+} // namespace vcl

@@ -1,0 +1,100 @@
+// Streams of the component library, over file descriptors and memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+enum TSeekOrigin { soFromBeginning = 0, soFromCurrent = 1, soFromEnd = 2 };
+
+class TStream {
+  public:
+    virtual ~TStream() = default;
+    // Reads up to count bytes; fewer at the end of the data. Errors raise EReadError.
+    virtual size_t Read(void* buffer, size_t count) = 0;
+    // Writes count bytes or raises EWriteError.
+    virtual size_t Write(const void* buffer, size_t count) = 0;
+    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+    // Exactly count bytes, else EReadError "Stream read error".
+    void ReadBuffer(void* buffer, size_t count);
+    // Exactly count bytes, else EWriteError "Stream write error".
+    void WriteBuffer(const void* buffer, size_t count);
+    int64_t Position() { return Seek(0, soFromCurrent); }
+    void SetPosition(int64_t pos) { Seek(pos, soFromBeginning); }
+    int64_t Size();
+    // Copies count bytes from source (all of it from its position when count is 0).
+    int64_t CopyFrom(TStream& source, int64_t count);
+};
+
+enum TFileMode : unsigned {
+    fmOpenRead = 0x0000,
+    fmOpenWrite = 0x0001,
+    fmOpenReadWrite = 0x0002,
+    fmCreate = 0xFFFF,
+};
+
+class TFileStream : public TStream {
+  public:
+    // fmCreate makes a new empty file (an existing one is truncated): EFCreateError
+    // "Cannot create file NAME"; the open modes raise EFOpenError "Cannot open file NAME".
+    TFileStream(const std::string& fileName, unsigned mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    size_t Read(void* buffer, size_t count) override;
+    size_t Write(const void* buffer, size_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    // Closes the file; a failing close (lost write-back) raises EWriteError.
+    void Close();
+    const std::string& FileName() const { return fileName_; }
+    int Handle() const { return fd_; }
+
+  private:
+    std::string fileName_;
+    int fd_ = -1;
+};
+
+class TMemoryStream : public TStream {
+  public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::vector<uint8_t> data) : data_(std::move(data)) {}
+    size_t Read(void* buffer, size_t count) override;
+    size_t Write(const void* buffer, size_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    const std::vector<uint8_t>& Data() const { return data_; }
+    std::vector<uint8_t>& Data() { return data_; }
+
+  private:
+    std::vector<uint8_t> data_;
+    size_t pos_ = 0;
+};
+
+// A new file that appears under its name only when complete: it is written to a temporary
+// file in the target's directory, and Commit() closes it and renames it over the target.
+// Destroyed without Commit(), it removes the temporary file and leaves the target alone.
+class TReplacingFileStream : public TStream {
+  public:
+    explicit TReplacingFileStream(const std::string& target); // EFCreateError
+    ~TReplacingFileStream() override;
+    TReplacingFileStream(const TReplacingFileStream&) = delete;
+    TReplacingFileStream& operator=(const TReplacingFileStream&) = delete;
+
+    size_t Read(void* buffer, size_t count) override;
+    size_t Write(const void* buffer, size_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    // Raises EWriteError when the data cannot be made durable or the rename fails.
+    void Commit();
+    const std::string& Target() const { return target_; }
+
+  private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
+} // namespace vcl

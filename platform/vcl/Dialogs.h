@@ -1,0 +1,83 @@
+// Message boxes and input boxes. They run a nested event loop; tests put a scripted backend in
+// place of the Qt one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1u << 0,
+    mbNo = 1u << 1,
+    mbOK = 1u << 2,
+    mbCancel = 1u << 3,
+    mbAbort = 1u << 4,
+    mbRetry = 1u << 5,
+    mbIgnore = 1u << 6,
+    mbAll = 1u << 7,
+    mbHelp = 1u << 8,
+};
+using TMsgDlgButtons = unsigned; // an or-ed set of TMsgDlgBtn
+constexpr TMsgDlgButtons mbYesNo = mbYes | mbNo;
+constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
+
+// Modal results.
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+              mrYes = 6, mrNo = 7, mrAll = 8;
+
+// Texts are Windows-1252 byte strings.
+int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
+void ShowMessage(const std::string& msg);
+// The typed text, or defaultValue when cancelled.
+std::string InputBox(const std::string& caption, const std::string& prompt,
+                     const std::string& defaultValue);
+// True and the typed text in value on OK; false and value unchanged on Cancel.
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+
+class TDialogBackend {
+  public:
+    virtual ~TDialogBackend() = default;
+    virtual int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
+    virtual bool InputQuery(const std::string& caption, const std::string& prompt,
+                            std::string& value) = 0;
+};
+// The backend in use (Qt dialogs unless a test set another); nullptr restores the Qt one.
+void SetDialogBackend(TDialogBackend* backend);
+TDialogBackend& DialogBackend();
+
+// Answers in the order given and records what was asked. An unexpected question (none left)
+// answers mrCancel / false and is recorded too.
+class TScriptedDialogs : public TDialogBackend {
+  public:
+    struct Asked {
+        std::string kind; // "message" or "input"
+        std::string text; // message, or caption + "|" + prompt
+        TMsgDlgType type = mtCustom;
+        TMsgDlgButtons buttons = 0;
+    };
+    struct Answer {
+        int result = mrOk;        // for messages
+        bool accepted = true;     // for inputs
+        std::string value;        // for inputs
+    };
+    TScriptedDialogs();  // installs itself
+    ~TScriptedDialogs() override; // restores the Qt backend
+    void Answer(int result) { answers_.push_back({result, true, {}}); }
+    void AnswerInput(std::string value) { answers_.push_back({mrOk, true, std::move(value)}); }
+    void CancelInput() { answers_.push_back({mrCancel, false, {}}); }
+    const std::vector<Asked>& History() const { return asked_; }
+    size_t Pending() const { return answers_.size() - next_; }
+
+    int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+
+  private:
+    std::vector<struct Answer> answers_;
+    size_t next_ = 0;
+    std::vector<Asked> asked_;
+};
+
+} // namespace vcl

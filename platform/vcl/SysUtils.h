@@ -1,0 +1,71 @@
+// Exception classes of the component library and the few string routines the system's code calls.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace vcl {
+
+// Message texts are Windows-1252 byte strings, like every text value of the system.
+class Exception : public std::exception {
+  public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+  private:
+    std::string message_;
+};
+
+class EOutOfMemory : public Exception {
+  public:
+    EOutOfMemory() : Exception("Out of memory") {}
+    using Exception::Exception;
+};
+
+// An I/O error of the run time; ErrorCode is the errno value behind it.
+class EInOutError : public Exception {
+  public:
+    EInOutError(std::string message, int errorCode)
+        : Exception(std::move(message)), ErrorCode(errorCode) {}
+    int ErrorCode;
+};
+
+class EStreamError : public Exception {
+    using Exception::Exception;
+};
+class EFCreateError : public EStreamError {
+    using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError {
+    using EStreamError::EStreamError;
+};
+class EReadError : public EStreamError {
+    using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+    using EStreamError::EStreamError;
+};
+class EInvalidCast : public Exception {
+    using Exception::Exception;
+};
+class EInvalidGraphic : public Exception {
+    using Exception::Exception;
+};
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+
+// Throws EInOutError with the system's text for errno.
+[[noreturn]] void RaiseLastOSError(int err, const std::string& what);
+
+std::string UpperCase(const std::string& s); // ASCII and Windows-1252 letters
+std::string LowerCase(const std::string& s);
+bool SameText(const std::string& a, const std::string& b); // case-insensitive equality
+std::string ExtractFileExt(const std::string& path);       // from the last '.' of the name on
+std::string ExtractFileName(const std::string& path);
+std::string ExtractFilePath(const std::string& path); // keeps the trailing '/'
+bool FileExists(const std::string& path);             // a regular file, exact name
+bool DirectoryExists(const std::string& path);
+
+} // namespace vcl
