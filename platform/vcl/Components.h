@@ -1,0 +1,33 @@
+// Components: objects owned by another component, which destroys them with itself.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+class TComponent;
+using TObject = TComponent;
+// The component library's event: a handler taking the object that fired it (may be nullptr).
+using TNotifyEvent = std::function<void(TObject* sender)>;
+
+class TComponent {
+  public:
+    explicit TComponent(TComponent* owner);
+    virtual ~TComponent();
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    TComponent* Owner() const { return owner_; }
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+    const std::vector<TComponent*>& Components() const { return owned_; }
+
+  private:
+    TComponent* owner_;
+    std::string name_;
+    std::vector<TComponent*> owned_;
+};
+
+} // namespace vcl
