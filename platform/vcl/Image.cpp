@@ -1,0 +1,36 @@
+#include "Image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vcl {
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+void TImage::SetStretch(bool stretch) {
+    stretch_ = stretch;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    if (picture_.Empty()) return;
+    QPainter painter(this);
+    QImage image = picture_.Graphic()->ToImage();
+    if (stretch_) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), image);
+    } else {
+        painter.drawImage(0, 0, image);
+    }
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+    if (!OnMouseDown) return;
+    TMouseButton button = event->button() == Qt::RightButton    ? mbRight
+                          : event->button() == Qt::MiddleButton ? mbMiddle
+                                                                : mbLeft;
+    OnMouseDown(nullptr, button, static_cast<int>(event->position().x()),
+                static_cast<int>(event->position().y()));
+}
+
+} // namespace vcl

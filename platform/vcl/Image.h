@@ -1,0 +1,39 @@
+// The image control: shows a picture, stretched to the control or at its natural size.
+#pragma once
+
+#include "Components.h"
+#include "Graphics.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace vcl {
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
+
+class TImage : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    TPicture& Picture() { return picture_; }
+    const TPicture& Picture() const { return picture_; }
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool stretch);
+    // Repaints with the picture as it now is.
+    void Invalidate() { update(); }
+
+    TMouseEvent OnMouseDown;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    TPicture picture_;
+    bool stretch_ = false;
+};
+
+} // namespace vcl
