@@ -7,15 +7,18 @@
 
 namespace vcl {
 
-class TComponent;
-using TObject = TComponent;
+// Anything that can be the sender of an event: components and controls.
+class TObject {
+  public:
+    virtual ~TObject() = default;
+};
 // The component library's event: a handler taking the object that fired it (may be nullptr).
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
-class TComponent {
+class TComponent : public TObject {
   public:
     explicit TComponent(TComponent* owner);
-    virtual ~TComponent();
+    ~TComponent() override;
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 

@@ -29,7 +29,7 @@ void TImage::mousePressEvent(QMouseEvent* event) {
     TMouseButton button = event->button() == Qt::RightButton    ? mbRight
                           : event->button() == Qt::MiddleButton ? mbMiddle
                                                                 : mbLeft;
-    OnMouseDown(nullptr, button, static_cast<int>(event->position().x()),
+    OnMouseDown(this, button, static_cast<int>(event->position().x()),
                 static_cast<int>(event->position().y()));
 }
 

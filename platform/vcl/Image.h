@@ -13,7 +13,7 @@ namespace vcl {
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
 
-class TImage : public QWidget {
+class TImage : public QWidget, public TObject {
     Q_OBJECT
   public:
     explicit TImage(QWidget* parent = nullptr);
