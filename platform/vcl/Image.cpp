@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "Forms.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,8 +31,8 @@ void TImage::mousePressEvent(QMouseEvent* event) {
     TMouseButton button = event->button() == Qt::RightButton    ? mbRight
                           : event->button() == Qt::MiddleButton ? mbMiddle
                                                                 : mbLeft;
-    OnMouseDown(this, button, static_cast<int>(event->position().x()),
-                static_cast<int>(event->position().y()));
+    int x = static_cast<int>(event->position().x()), y = static_cast<int>(event->position().y());
+    Application->Dispatch([&] { OnMouseDown(this, button, x, y); });
 }
 
 } // namespace vcl

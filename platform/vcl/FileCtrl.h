@@ -1,0 +1,57 @@
+// The file list box: the files of one directory that match a mask, sorted by name.
+#pragma once
+
+#include "Components.h"
+#include "Forms.h"
+
+#include <QListWidget>
+
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+class TFileListBox : public QListWidget, public TObject {
+    Q_OBJECT
+  public:
+    explicit TFileListBox(QWidget* parent = nullptr);
+
+    // Patterns separated by ";", matched without regard to case ("*.bmp;*.jpg").
+    const std::string& Mask() const { return mask_; }
+    void SetMask(const std::string& mask);
+    bool ShowGlyphs() const { return showGlyphs_; }
+    void SetShowGlyphs(bool show);
+    // The directory listed; setting it makes it the current directory and re-reads the list.
+    const std::string& Directory() const { return directory_; }
+    void SetDirectory(const std::string& directory);
+    // Directory + "/" + the selected name; "" when nothing is selected.
+    std::string FileName() const;
+    int ItemIndex() const { return currentRow(); }
+    void SetItemIndex(int index);
+    int Count() const { return count(); }
+    std::string Item(int index) const;
+    // Reads the directory again: the list is filled anew and nothing stays selected. The
+    // directory becomes the current directory again.
+    void Update();
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TKeyEvent OnKeyDown;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  private:
+    std::string mask_ = "*.*";
+    std::string directory_;
+    bool showGlyphs_ = false;
+    bool filling_ = false;
+    int rowAtPress_ = -1;
+};
+
+// True when the name matches one of the ";"-separated patterns, without regard to case.
+bool MatchesMask(const std::string& name, const std::string& mask);
+
+} // namespace vcl

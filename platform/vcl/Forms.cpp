@@ -1,0 +1,379 @@
+#include "Forms.h"
+
+#include "Dialogs.h"
+#include "Text.h"
+
+#include <win/Messages.h>
+
+#include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QProxyStyle>
+#include <QStatusTipEvent>
+#include <QStyleFactory>
+#include <QToolTip>
+#include <QWindow>
+
+#include <new>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+namespace {
+// The pop-up hint delay is a style hint in Qt.
+class THintStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    int wakeUpDelay = 500;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return wakeUpDelay;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+THintStyle* hintStyle = nullptr;
+} // namespace
+
+// Posted messages arrive as X client messages in whichever event loop runs; they are taken
+// off the X stream here and handed to the handler through Qt's own queue, so a handler that
+// opens a modal loop never runs inside Qt's X event processing. Tool tips are held back while
+// hints are off.
+class TApplication::EventFilter : public QObject, public QAbstractNativeEventFilter {
+  public:
+    explicit EventFilter(TApplication& app) : app_(app) {}
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") return false;
+        win::PostedMessage m;
+        if (!win::DecodePostedMessage(static_cast<xcb_generic_event_t*>(message), m)) return false;
+        if (!app_.handlers_.count(m.window)) return false;
+        QMetaObject::invokeMethod(
+            qApp, [this, m] { app_.DeliverMessage(m.window, m.message, m.wParam, m.lParam); },
+            Qt::QueuedConnection);
+        return true;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip && !app_.showHint_) return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    TApplication& app_;
+};
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
+    qapp_ = std::make_unique<QApplication>(argc, argv);
+    qapp_->setQuitOnLastWindowClosed(false);
+    hintStyle = new THintStyle(QStyleFactory::create("Fusion"));
+    qapp_->setStyle(hintStyle);
+    // The old platform's font names stand for the desktop's sans-serif font.
+    QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QFont::insertSubstitution("MS Sans Serif", sans);
+    QFont::insertSubstitution("System", sans);
+    filter_ = std::make_unique<EventFilter>(*this);
+    qapp_->installNativeEventFilter(filter_.get());
+    qapp_->installEventFilter(filter_.get());
+    SetHintColor(hintColor_);
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    // The forms go first, the last created first (TComponent), while Qt is still up.
+    while (!Components().empty()) delete Components().back();
+    qapp_->removeNativeEventFilter(filter_.get());
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    QApplication::setApplicationDisplayName(FromAnsi(title));
+}
+
+void TApplication::SetHint(const std::string& hint) {
+    hint_ = hint;
+    if (OnHint) OnHint(this);
+}
+
+void TApplication::SetShowHint(bool show) {
+    showHint_ = show;
+    if (!show) QToolTip::hideText();
+}
+
+void TApplication::SetHintPause(int milliseconds) {
+    QToolTip::hideText();
+    hintPause_ = milliseconds;
+    hintStyle->wakeUpDelay = milliseconds;
+}
+
+void TApplication::SetHintColor(TColor color) {
+    hintColor_ = color;
+    QPalette pal = QToolTip::palette();
+    pal.setColor(QPalette::ToolTipBase, ToQColor(color));
+    pal.setColor(QPalette::ToolTipText, Qt::black);
+    QToolTip::setPalette(pal);
+}
+
+void TApplication::Minimize() {
+    if (mainForm_) mainForm_->showMinimized();
+}
+
+void TApplication::ProcessMessages() { QApplication::processEvents(); }
+
+bool TApplication::HelpCommand(int command, const std::string& data) {
+    return helpHandler_ ? helpHandler_(HelpFile, command, data) : false;
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        HandleException(Exception("Unknown exception"));
+    }
+}
+
+void TApplication::HandleException(const std::exception& e) noexcept {
+    try {
+        const Exception* ex = dynamic_cast<const Exception*>(&e);
+        std::unique_ptr<Exception> converted;
+        if (!ex) {
+            if (dynamic_cast<const std::bad_alloc*>(&e)) converted = std::make_unique<EOutOfMemory>();
+            else converted = std::make_unique<Exception>(e.what());
+            ex = converted.get();
+        }
+        if (OnException) {
+            try {
+                OnException(this, *ex);
+                return;
+            } catch (const Exception& inner) {
+                ShowException(inner);
+                return;
+            } catch (const std::exception& inner) {
+                ShowException(Exception(inner.what()));
+                return;
+            }
+        }
+        ShowException(*ex);
+    } catch (...) {
+        // Nothing more can be told; the program goes on.
+    }
+}
+
+void TApplication::ShowException(const Exception& e) { MessageDlg(e.Message(), mtError, mbOK, 0); }
+
+int TApplication::Run() {
+    if (mainForm_ && !mainForm_->isVisible()) mainForm_->show();
+    return qapp_->exec();
+}
+
+void TApplication::Terminate() { QCoreApplication::quit(); }
+
+void TApplication::RegisterMessageHandler(HWND window, TMessageHandler handler) {
+    handlers_[window] = std::move(handler);
+}
+
+void TApplication::UnregisterMessageHandler(HWND window) { handlers_.erase(window); }
+
+bool TApplication::DeliverMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto it = handlers_.find(window);
+    if (it == handlers_.end()) return false;
+    TMessageHandler handler = it->second; // the handler may unregister itself
+    Dispatch([&] { handler(message, wParam, lParam); });
+    return true;
+}
+
+uint16_t VirtualKeyOf(const QKeyEvent* event) {
+    int k = event->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<uint16_t>('A' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<uint16_t>('0' + (k - Qt::Key_0));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<uint16_t>(112 + (k - Qt::Key_F1));
+    switch (k) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    default: return 0;
+    }
+}
+
+TShiftState ShiftStateOf(const QKeyEvent* event) {
+    TShiftState s = 0;
+    if (event->modifiers() & Qt::ShiftModifier) s |= ssShift;
+    if (event->modifiers() & Qt::AltModifier) s |= ssAlt;
+    if (event->modifiers() & Qt::ControlModifier) s |= ssCtrl;
+    return s;
+}
+
+void OnClick(QAbstractButton* button, TObject* sender, TNotifyEvent handler) {
+    QObject::connect(button, &QAbstractButton::clicked, button, [sender, handler] {
+        Application->Dispatch([&] { handler(sender); });
+    });
+}
+
+void OnClick(QAction* action, TObject* sender, TNotifyEvent handler) {
+    QObject::connect(action, &QAction::triggered, action, [sender, handler] {
+        Application->Dispatch([&] { handler(sender); });
+    });
+}
+
+namespace {
+std::pair<QString, QString> SplitHint(const std::string& hint) {
+    QString text = FromAnsi(hint);
+    qsizetype bar = text.indexOf('|');
+    if (bar < 0) return {text, text};
+    return {text.left(bar), text.mid(bar + 1)};
+}
+} // namespace
+
+void SetHint(QWidget* widget, const std::string& hint) {
+    auto [shortHint, longHint] = SplitHint(hint);
+    widget->setToolTip(shortHint);
+    widget->setStatusTip(longHint);
+}
+
+void SetHint(QAction* action, const std::string& hint) {
+    auto [shortHint, longHint] = SplitHint(hint);
+    action->setToolTip(shortHint);
+    action->setStatusTip(longHint);
+}
+
+void SetColor(QWidget* widget, TColor color) {
+    widget->setProperty("vclColor", color);
+    QPalette pal = widget->palette();
+    QColor c = ToQColor(color);
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Base, c);
+    pal.setColor(QPalette::Button, c);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+TColor GetColor(QWidget* widget, TColor fallback) {
+    QVariant v = widget->property("vclColor");
+    return v.isValid() ? v.toInt() : fallback;
+}
+
+void SetFontColor(QWidget* widget, TColor color) {
+    widget->setProperty("vclFontColor", color);
+    QPalette pal = widget->palette();
+    QColor c = ToQColor(color);
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::ButtonText, c);
+    widget->setPalette(pal);
+}
+
+TColor GetFontColor(QWidget* widget, TColor fallback) {
+    QVariant v = widget->property("vclFontColor");
+    return v.isValid() ? v.toInt() : fallback;
+}
+
+bool TFormBehaviour::PreviewKey(QWidget* form, QKeyEvent* event) {
+    if (!KeyPreview || !OnKeyDown) return false;
+    uint16_t key = VirtualKeyOf(event);
+    if (key == 0) return false;
+    TShiftState shift = ShiftStateOf(event);
+    Application->Dispatch([&] { OnKeyDown(this, key, shift); });
+    (void)form;
+    return key == 0;
+}
+
+bool TFormBehaviour::RunClose() {
+    TCloseAction action = caHide;
+    if (OnClose) Application->Dispatch([&] { OnClose(this, action); });
+    return action != caNone;
+}
+
+namespace {
+// A key event is previewed once, at the widget that has the focus (or the form itself), not
+// again as it propagates to the parents.
+bool IsPreviewTarget(QWidget* form, QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != form) return false;
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? w == focus : w == form;
+}
+
+bool HandleStatusTip(QEvent* event) {
+    if (event->type() != QEvent::StatusTip) return false;
+    std::string tip = ToAnsi(static_cast<QStatusTipEvent*>(event)->tip());
+    Application->Dispatch([&] { Application->SetHint(tip); });
+    return true;
+}
+} // namespace
+
+TMainWindowForm::TMainWindowForm(TComponent* owner) : TFormBehaviour(owner) {
+    qApp->installEventFilter(this);
+}
+
+void TMainWindowForm::SetColor(TColor color) {
+    color_ = color;
+    vcl::SetColor(this, color);
+}
+
+bool TMainWindowForm::event(QEvent* event) {
+    if (HandleStatusTip(event)) return true;
+    return QMainWindow::event(event);
+}
+
+bool TMainWindowForm::eventFilter(QObject* watched, QEvent* event) {
+    if (IsPreviewTarget(this, watched, event) && PreviewKey(this, static_cast<QKeyEvent*>(event)))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainWindowForm::closeEvent(QCloseEvent* event) {
+    if (!RunClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (Application && Application->MainForm() == this) Application->Terminate();
+}
+
+TForm::TForm(TComponent* owner) : TFormBehaviour(owner) { qApp->installEventFilter(this); }
+
+void TForm::SetColor(TColor color) {
+    color_ = color;
+    vcl::SetColor(this, color);
+}
+
+bool TForm::event(QEvent* event) {
+    if (HandleStatusTip(event)) return true;
+    return QDialog::event(event);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (IsPreviewTarget(this, watched, event) && PreviewKey(this, static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    if (RunClose()) event->accept();
+    else event->ignore();
+}
+
+} // namespace vcl

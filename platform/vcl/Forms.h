@@ -1,0 +1,176 @@
+// The application object and forms. Every handler of the system's code is entered through
+// TApplication::Dispatch, which hands exceptions to OnException: Qt never sees one.
+#pragma once
+
+#include "Colors.h"
+#include "Components.h"
+#include "SysUtils.h"
+
+#include <win/Windows.h>
+
+#include <QDialog>
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QAbstractButton;
+class QAction;
+class QKeyEvent;
+
+namespace vcl {
+
+// Help commands.
+constexpr int HELP_CONTEXT = 1;
+constexpr int HELP_QUIT = 2;
+constexpr int HELP_CONTENTS = 3;
+constexpr int HELP_HELPONHELP = 4;
+constexpr int HELP_KEY = 257;
+constexpr int HELP_PARTIALKEY = 261;
+
+// Shift state of key and mouse events.
+enum TShiftStateBits : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = unsigned;
+
+using TExceptionEvent = std::function<void(TObject* sender, const Exception& e)>;
+// A handler for posted messages to one window: message, wParam, lParam.
+using TMessageHandler = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+// The help viewer: command, data (keyword); false when the help file cannot be shown.
+using THelpHandler = std::function<bool(const std::string& helpFile, int command, const std::string& data)>;
+
+class TApplication : public TComponent {
+  public:
+    // Creates the Qt application; there is one, reachable as vcl::Application.
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+    std::string HelpFile;
+    TExceptionEvent OnException;
+    TNotifyEvent OnHint;
+    const std::string& Hint() const { return hint_; }
+    // Sets the hint text (the long part) and calls OnHint.
+    void SetHint(const std::string& hint);
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool show);
+    int HintPause() const { return hintPause_; }
+    void SetHintPause(int milliseconds);
+    TColor HintColor() const { return hintColor_; }
+    void SetHintColor(TColor color);
+
+    // Makes every window of the program an icon.
+    void Minimize();
+    void ProcessMessages();
+    bool HelpCommand(int command, const std::string& data);
+    void SetHelpHandler(THelpHandler handler) { helpHandler_ = std::move(handler); }
+
+    // Runs a handler; an exception it raises goes to HandleException.
+    void Dispatch(const std::function<void()>& handler) noexcept;
+    // OnException when assigned, else the standard exception box.
+    void HandleException(const std::exception& e) noexcept;
+    void ShowException(const Exception& e);
+
+    QWidget* MainForm() const { return mainForm_; }
+    void SetMainForm(QWidget* form) { mainForm_ = form; }
+    // The message loop, until the main form has been closed. Shows the main form first.
+    int Run();
+    void Terminate();
+
+    // Routing of posted messages (X client messages) to a window's handler, in every event loop.
+    void RegisterMessageHandler(HWND window, TMessageHandler handler);
+    void UnregisterMessageHandler(HWND window);
+    // Delivers one message now, as the event filter does (tests use it too).
+    bool DeliverMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  private:
+    class EventFilter;
+    std::unique_ptr<QApplication> qapp_;
+    std::unique_ptr<EventFilter> filter_;
+    std::map<HWND, TMessageHandler> handlers_;
+    std::string title_;
+    std::string hint_;
+    bool showHint_ = true;
+    int hintPause_ = 500;
+    TColor hintColor_ = clYellow;
+    QWidget* mainForm_ = nullptr;
+    THelpHandler helpHandler_;
+};
+
+extern TApplication* Application;
+
+// Virtual-key code of a Qt key event (0 for keys the system does not know).
+uint16_t VirtualKeyOf(const QKeyEvent* event);
+TShiftState ShiftStateOf(const QKeyEvent* event);
+
+// Wiring of Qt signals to the system's handlers, through the dispatcher.
+void OnClick(QAbstractButton* button, TObject* sender, TNotifyEvent handler);
+void OnClick(QAction* action, TObject* sender, TNotifyEvent handler);
+// "short|long": the short text becomes the pop-up hint, the long one the status-line hint.
+void SetHint(QWidget* widget, const std::string& hint);
+void SetHint(QAction* action, const std::string& hint);
+
+// Colour properties of controls: the value set is kept as given, so it reads back unchanged.
+void SetColor(QWidget* widget, TColor color);
+TColor GetColor(QWidget* widget, TColor fallback);
+void SetFontColor(QWidget* widget, TColor color);
+TColor GetFontColor(QWidget* widget, TColor fallback);
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
+
+// What forms of either kind share: caption, colour, key preview, close event, hints to the
+// status line.
+class TFormBehaviour : public TComponent {
+  public:
+    explicit TFormBehaviour(TComponent* owner) : TComponent(owner) {}
+    bool KeyPreview = false;
+    TKeyEvent OnKeyDown;
+    TCloseEvent OnClose;
+
+  protected:
+    // Returns true when the key was consumed.
+    bool PreviewKey(QWidget* form, QKeyEvent* event);
+    // Runs OnClose; false when the close is refused.
+    bool RunClose();
+};
+
+// The main window.
+class TMainWindowForm : public QMainWindow, public TFormBehaviour {
+  public:
+    explicit TMainWindowForm(TComponent* owner);
+    HWND Handle() { return static_cast<HWND>(winId()); }
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    TColor color_ = clBtnFace;
+};
+
+// A secondary window, shown modally or not.
+class TForm : public QDialog, public TFormBehaviour {
+  public:
+    explicit TForm(TComponent* owner);
+    HWND Handle() { return static_cast<HWND>(winId()); }
+    int ShowModal() { return exec(); }
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    TColor color_ = clBtnFace;
+};
+
+} // namespace vcl
