@@ -1,0 +1,78 @@
+// The common dialogs as components: their settings stay with them between uses.
+#pragma once
+
+#include "Colors.h"
+#include "Components.h"
+
+#include <cstdint>
+#include <string>
+
+class QFont;
+
+namespace vcl {
+
+enum TFontStyleBits : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = uint8_t;
+
+struct TFont {
+    std::string Name = "System";
+    int Size = 10; // points
+    TFontStyles Style = 0;
+    TColor Color = clBlack;
+};
+QFont ToQFont(const TFont& font);
+
+class TColorDialog : public TComponent {
+  public:
+    using TComponent::TComponent;
+    TColor Color = clBlack;
+    bool Execute();
+};
+
+class TFontDialog : public TComponent {
+  public:
+    using TComponent::TComponent;
+    TFont Font;
+    bool Execute();
+};
+
+enum TOpenOptionBits : unsigned {
+    ofOverwritePrompt = 1,
+    ofHideReadOnly = 2,
+    ofPathMustExist = 4,
+    ofFileMustExist = 8,
+    ofNoReadOnlyReturn = 16,
+};
+
+// Open and save dialogs. Filter: "description|pattern|description|pattern..."
+class TOpenDialog : public TComponent {
+  public:
+    using TComponent::TComponent;
+    std::string Title;
+    std::string DefaultExt; // without the dot
+    std::string Filter;
+    std::string FileName;
+    std::string InitialDir;
+    unsigned Options = 0;
+    virtual bool Execute();
+
+  protected:
+    bool Run(bool save);
+};
+
+class TSaveDialog : public TOpenDialog {
+  public:
+    using TOpenDialog::TOpenDialog;
+    bool Execute() override;
+};
+
+// Test seam: a dialog backend answers Execute() instead of Qt when set.
+class TCommonDialogBackend {
+  public:
+    virtual ~TCommonDialogBackend() = default;
+    // Returns false for Cancel; may change the dialog's fields as the user would.
+    virtual bool Execute(TComponent& dialog) = 0;
+};
+void SetCommonDialogBackend(TCommonDialogBackend* backend);
+
+} // namespace vcl
