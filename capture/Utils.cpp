@@ -1,0 +1,156 @@
+#include "capture/Utils.h"
+
+#include <cmath>
+#include <cstdint>
+#include <iconv.h>
+#include <langinfo.h>
+#include <limits>
+
+namespace {
+
+constexpr size_t TextRoom = 255;
+constexpr char Blank = ' ';
+
+std::string Cut(std::string text) {
+    if (text.size() > TextRoom) text.resize(TextRoom);
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The locale's text in Windows-1252; false when the code page has no such characters.
+bool ToCodePage(const std::string& text, std::string& out) {
+    iconv_t cd = iconv_open("WINDOWS-1252", nl_langinfo(CODESET));
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = text;
+    std::string buffer(4 * text.size() + 4, '\0');
+    char* src = in.data();
+    size_t srcLeft = in.size();
+    char* dst = buffer.data();
+    size_t dstLeft = buffer.size();
+    bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (!ok) return false;
+    out.assign(buffer.data(), dst);
+    return true;
+}
+
+int16_t ToSize(double v) {
+    double t = std::trunc(v);
+    if (t < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+    if (t > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(t);
+}
+
+} // namespace
+
+std::string TrimLeftSpaces(const std::string& text) {
+    size_t first = text.find_first_not_of(Blank);
+    return first == std::string::npos ? std::string() : Cut(text.substr(first));
+}
+
+std::string TrimRightSpaces(const std::string& text) {
+    size_t last = text.find_last_not_of(Blank);
+    return last == std::string::npos ? std::string() : Cut(text.substr(0, last + 1));
+}
+
+std::string TrimSpaces(const std::string& text) {
+    return TrimRightSpaces(TrimLeftSpaces(text));
+}
+
+std::string RemoveSpaces(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != Blank) out.push_back(c);
+    return Cut(std::move(out));
+}
+
+bool BitIsSet(int32_t Value, uint8_t Bit) {
+    return (static_cast<uint32_t>(Value) >> (Bit % 32)) & 1u;
+}
+
+bool ParseInteger(const std::string& text, int32_t& value) {
+    size_t i = text.find_first_not_of(Blank);
+    if (i == std::string::npos) return false;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    if (i == text.size()) return false;
+
+    if (text[i] == '$') {
+        size_t digits = text.size() - ++i;
+        if (digits < 1 || digits > 8) return false;
+        uint32_t pattern = 0;
+        for (; i < text.size(); ++i) {
+            int d = HexDigit(text[i]);
+            if (d < 0) return false;
+            pattern = pattern << 4 | static_cast<uint32_t>(d);
+        }
+        // Two's complement: the pattern's negation wraps like the 32-bit value it is.
+        value = static_cast<int32_t>(negative ? 0u - pattern : pattern);
+        return true;
+    }
+
+    const int64_t limit = negative ? -int64_t{std::numeric_limits<int32_t>::min()}
+                                   : int64_t{std::numeric_limits<int32_t>::max()};
+    int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9') return false;
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > limit) return false;
+    }
+    value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+bool IsInteger(const std::string& text) {
+    int32_t value;
+    return ParseInteger(text, value);
+}
+
+std::string NameWithoutExt(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.size() <= 4 ? std::string() : Cut(name.substr(0, name.size() - 4));
+}
+
+std::string FormatThousands(int32_t value, const std::string& separator) {
+    int64_t magnitude = value < 0 ? -int64_t{value} : int64_t{value};
+    std::string digits = std::to_string(magnitude);
+    std::string out = value < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
+        out.push_back(digits[i]);
+    }
+    return Cut(std::move(out));
+}
+
+std::string FormatThousands(int32_t value) {
+    return FormatThousands(value, ThousandsSeparator());
+}
+
+std::string ThousandsSeparator() {
+    std::string separator = nl_langinfo(THOUSEP);
+    if (separator.empty()) return ",";
+    std::string converted;
+    // The separators the code page lacks are the narrow and thin spaces.
+    return ToCodePage(separator, converted) && !converted.empty() ? converted : "\xA0";
+}
+
+void FitInBox(int16_t W, int16_t H, int16_t MaxW, int16_t MaxH, int16_t& NewW, int16_t& NewH) {
+    NewW = W;
+    NewH = H;
+    if (W <= MaxW && H <= MaxH) return;
+    // A zero side has no ratio of its own and stays 0 whatever the other side's ratio is.
+    const float infinity = std::numeric_limits<float>::infinity();
+    float ratioW = W != 0 ? static_cast<float>(MaxW) / static_cast<float>(W) : infinity;
+    float ratioH = H != 0 ? static_cast<float>(MaxH) / static_cast<float>(H) : infinity;
+    float ratio = ratioH < ratioW ? ratioH : ratioW;
+    NewW = W != 0 ? ToSize(static_cast<double>(W) * ratio) : 0;
+    NewH = H != 0 ? ToSize(static_cast<double>(H) * ratio) : 0;
+}
