@@ -75,14 +75,17 @@ class THelpWindow : public QWidget {
         auto* layout = new QVBoxLayout(&dialog);
         auto* edit = new QLineEdit(start, &dialog);
         auto* list = new QListWidget(&dialog);
-        for (const std::string& k : HelpKeywords(vcl::ToAnsi(html_))) list->addItem(vcl::FromAnsi(k));
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        for (const std::string& k : HelpKeywords(vcl::ToAnsi(html_)))
+            list->addItem(vcl::FromAnsi(k));
+        auto* buttons =
+            new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
         layout->addWidget(edit);
         layout->addWidget(list);
         layout->addWidget(buttons);
         auto filter = [list](const QString& text) {
             for (int i = 0; i < list->count(); ++i)
-                list->item(i)->setHidden(!list->item(i)->text().startsWith(text, Qt::CaseInsensitive));
+                list->item(i)->setHidden(
+                    !list->item(i)->text().startsWith(text, Qt::CaseInsensitive));
         };
         QObject::connect(edit, &QLineEdit::textChanged, &dialog, filter);
         QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
@@ -114,9 +117,11 @@ QPointer<THelpWindow> window;
 
 std::vector<std::string> HelpKeywords(const std::string& html) {
     std::vector<std::string> keywords;
-    static const QRegularExpression anchor(R"re(<a\s+name\s*=\s*"([^"]+)")re", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression anchor(R"re(<a\s+name\s*=\s*"([^"]+)")re",
+                                           QRegularExpression::CaseInsensitiveOption);
     auto it = anchor.globalMatch(vcl::FromAnsi(html));
-    while (it.hasNext()) keywords.push_back(vcl::ToAnsi(it.next().captured(1)));
+    while (it.hasNext())
+        keywords.push_back(vcl::ToAnsi(it.next().captured(1)));
     return keywords;
 }
 
@@ -130,12 +135,18 @@ bool WinHelp(const std::string& helpFile, int command, const std::string& data) 
     if (!window) window = new THelpWindow;
     if (!window->Load(path)) return false;
     switch (command) {
-    case vcl::HELP_HELPONHELP: window->ShowHowToUse(); break;
+    case vcl::HELP_HELPONHELP:
+        window->ShowHowToUse();
+        break;
     case vcl::HELP_KEY:
         if (!window->GoTo(vcl::FromAnsi(data))) window->Search(vcl::FromAnsi(data));
         break;
-    case vcl::HELP_PARTIALKEY: window->Search(vcl::FromAnsi(data)); break;
-    default: window->ShowContents(); break;
+    case vcl::HELP_PARTIALKEY:
+        window->Search(vcl::FromAnsi(data));
+        break;
+    default:
+        window->ShowContents();
+        break;
     }
     return true;
 }

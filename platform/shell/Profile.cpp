@@ -56,7 +56,9 @@ void MakeDirectories(const std::string& path) {
 
 std::string ProfilePath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base = xdg && *xdg ? xdg : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.config";
+    std::string base =
+        xdg && *xdg ? xdg
+                    : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.config";
     return base + "/win.ini";
 }
 
@@ -108,7 +110,8 @@ bool WriteProfileString(const std::string& section, const std::optional<std::str
     }
 
     std::ostringstream text;
-    for (const std::string& line : out) text << line << "\n";
+    for (const std::string& line : out)
+        text << line << "\n";
     std::string data = text.str();
     try {
         MakeDirectories(ProfilePath());

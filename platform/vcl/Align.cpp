@@ -19,7 +19,8 @@ void Realign(QWidget* parent) {
             space.setTop(space.top() + c->height());
             break;
         case alBottom:
-            c->setGeometry(space.left(), space.bottom() + 1 - c->height(), space.width(), c->height());
+            c->setGeometry(space.left(), space.bottom() + 1 - c->height(), space.width(),
+                           c->height());
             space.setBottom(space.bottom() - c->height());
             break;
         case alLeft:
@@ -30,7 +31,8 @@ void Realign(QWidget* parent) {
             c->setGeometry(space.right() + 1 - c->width(), space.top(), c->width(), space.height());
             space.setRight(space.right() - c->width());
             break;
-        default: break;
+        default:
+            break;
         }
     }
     for (QWidget* c : children)
@@ -43,7 +45,8 @@ class TAligner : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto t = event->type();
         auto* w = static_cast<QWidget*>(watched);
-        if (w == parent() && (t == QEvent::Resize || t == QEvent::ChildAdded)) Realign(w);
+        if (w == parent() && (t == QEvent::Resize || t == QEvent::ChildAdded))
+            Realign(w);
         else if (w != parent() && (t == QEvent::ShowToParent || t == QEvent::HideToParent))
             Realign(w->parentWidget());
         return false;

@@ -42,7 +42,9 @@ size_t WriteFd(int fd, const void* buffer, size_t count) {
 }
 
 int64_t SeekFd(int fd, int64_t offset, TSeekOrigin origin) {
-    int whence = origin == soFromBeginning ? SEEK_SET : origin == soFromCurrent ? SEEK_CUR : SEEK_END;
+    int whence = origin == soFromBeginning ? SEEK_SET
+                 : origin == soFromCurrent ? SEEK_CUR
+                                           : SEEK_END;
     off_t r = ::lseek(fd, offset, whence);
     if (r < 0) throw EReadError("Stream read error");
     return r;
@@ -85,7 +87,9 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fileName_
         fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0) throw EFCreateError("Cannot create file " + fileName);
     } else {
-        int flags = (mode & 3) == fmOpenWrite ? O_WRONLY : (mode & 3) == fmOpenReadWrite ? O_RDWR : O_RDONLY;
+        int flags = (mode & 3) == fmOpenWrite       ? O_WRONLY
+                    : (mode & 3) == fmOpenReadWrite ? O_RDWR
+                                                    : O_RDONLY;
         fd_ = ::open(fileName.c_str(), flags | O_CLOEXEC);
         if (fd_ < 0) throw EFOpenError("Cannot open file " + fileName);
     }
@@ -95,9 +99,15 @@ TFileStream::~TFileStream() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-size_t TFileStream::Read(void* buffer, size_t count) { return ReadFd(fd_, buffer, count); }
-size_t TFileStream::Write(const void* buffer, size_t count) { return WriteFd(fd_, buffer, count); }
-int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) { return SeekFd(fd_, offset, origin); }
+size_t TFileStream::Read(void* buffer, size_t count) {
+    return ReadFd(fd_, buffer, count);
+}
+size_t TFileStream::Write(const void* buffer, size_t count) {
+    return WriteFd(fd_, buffer, count);
+}
+int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+    return SeekFd(fd_, offset, origin);
+}
 
 void TFileStream::Close() {
     if (fd_ < 0) return;
@@ -134,10 +144,13 @@ TReplacingFileStream::TReplacingFileStream(const std::string& target) : target_(
     // Created with O_EXCL under a fresh name, so the mode follows the umask like any new file.
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        std::string name = target + ".~" + std::to_string(::getpid()) + "." + std::to_string(serial++);
+        std::string name =
+            target + ".~" + std::to_string(::getpid()) + "." + std::to_string(serial++);
         fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) temp_ = name;
-        else if (errno != EEXIST) break;
+        if (fd_ >= 0)
+            temp_ = name;
+        else if (errno != EEXIST)
+            break;
     }
     if (fd_ < 0) throw EFCreateError("Cannot create file " + target);
 }
@@ -147,8 +160,12 @@ TReplacingFileStream::~TReplacingFileStream() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-size_t TReplacingFileStream::Read(void* buffer, size_t count) { return ReadFd(fd_, buffer, count); }
-size_t TReplacingFileStream::Write(const void* buffer, size_t count) { return WriteFd(fd_, buffer, count); }
+size_t TReplacingFileStream::Read(void* buffer, size_t count) {
+    return ReadFd(fd_, buffer, count);
+}
+size_t TReplacingFileStream::Write(const void* buffer, size_t count) {
+    return WriteFd(fd_, buffer, count);
+}
 int64_t TReplacingFileStream::Seek(int64_t offset, TSeekOrigin origin) {
     return SeekFd(fd_, offset, origin);
 }
@@ -158,7 +175,8 @@ void TReplacingFileStream::Commit() {
     fd_ = -1;
     bool ok = ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) throw EWriteError("Stream write error");
+    if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0)
+        throw EWriteError("Stream write error");
     temp_.clear();
 }
 

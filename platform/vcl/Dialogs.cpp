@@ -18,17 +18,22 @@ class TQtDialogs : public TDialogBackend {
                                                   QMessageBox::NoIcon};
         static const char* titles[] = {"Warning", "Error", "Information", "Confirm", ""};
         box.setIcon(icons[type]);
-        box.setWindowTitle(type == mtCustom ? QApplication::applicationDisplayName() : titles[type]);
+        box.setWindowTitle(type == mtCustom ? QApplication::applicationDisplayName()
+                                            : titles[type]);
         box.setText(FromAnsi(msg));
         struct Map {
             TMsgDlgBtn btn;
             QMessageBox::StandardButton qt;
             int result;
         };
-        static const Map map[] = {{mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
-                                  {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
-                                  {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
-                                  {mbIgnore, QMessageBox::Ignore, mrIgnore}, {mbAll, QMessageBox::YesToAll, mrAll},
+        static const Map map[] = {{mbYes, QMessageBox::Yes, mrYes},
+                                  {mbNo, QMessageBox::No, mrNo},
+                                  {mbOK, QMessageBox::Ok, mrOk},
+                                  {mbCancel, QMessageBox::Cancel, mrCancel},
+                                  {mbAbort, QMessageBox::Abort, mrAbort},
+                                  {mbRetry, QMessageBox::Retry, mrRetry},
+                                  {mbIgnore, QMessageBox::Ignore, mrIgnore},
+                                  {mbAll, QMessageBox::YesToAll, mrAll},
                                   {mbHelp, QMessageBox::Help, mrNone}};
         QMessageBox::StandardButtons qtButtons;
         for (const Map& m : map)
@@ -41,10 +46,12 @@ class TQtDialogs : public TDialogBackend {
         return mrCancel;
     }
 
-    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override {
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override {
         bool ok = false;
-        QString text = QInputDialog::getText(QApplication::activeWindow(), FromAnsi(caption),
-                                             FromAnsi(prompt), QLineEdit::Normal, FromAnsi(value), &ok);
+        QString text =
+            QInputDialog::getText(QApplication::activeWindow(), FromAnsi(caption), FromAnsi(prompt),
+                                  QLineEdit::Normal, FromAnsi(value), &ok);
         if (ok) value = ToAnsi(text);
         return ok;
     }
@@ -58,15 +65,20 @@ TDialogBackend& DialogBackend() {
     return current ? *current : qt;
 }
 
-void SetDialogBackend(TDialogBackend* backend) { current = backend; }
+void SetDialogBackend(TDialogBackend* backend) {
+    current = backend;
+}
 
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int) {
     return DialogBackend().MessageDlg(msg, type, buttons);
 }
 
-void ShowMessage(const std::string& msg) { DialogBackend().MessageDlg(msg, mtCustom, mbOK); }
+void ShowMessage(const std::string& msg) {
+    DialogBackend().MessageDlg(msg, mtCustom, mbOK);
+}
 
-std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue) {
+std::string InputBox(const std::string& caption, const std::string& prompt,
+                     const std::string& defaultValue) {
     std::string value = defaultValue;
     return DialogBackend().InputQuery(caption, prompt, value) ? value : defaultValue;
 }
@@ -75,8 +87,12 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     return DialogBackend().InputQuery(caption, prompt, value);
 }
 
-TScriptedDialogs::TScriptedDialogs() { SetDialogBackend(this); }
-TScriptedDialogs::~TScriptedDialogs() { SetDialogBackend(nullptr); }
+TScriptedDialogs::TScriptedDialogs() {
+    SetDialogBackend(this);
+}
+TScriptedDialogs::~TScriptedDialogs() {
+    SetDialogBackend(nullptr);
+}
 
 int TScriptedDialogs::MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) {
     asked_.push_back({"message", msg, type, buttons});
@@ -84,7 +100,8 @@ int TScriptedDialogs::MessageDlg(const std::string& msg, TMsgDlgType type, TMsgD
     return answers_[next_++].result;
 }
 
-bool TScriptedDialogs::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+bool TScriptedDialogs::InputQuery(const std::string& caption, const std::string& prompt,
+                                  std::string& value) {
     asked_.push_back({"input", caption + "|" + prompt, mtCustom, 0});
     if (next_ >= answers_.size()) return false;
     const struct Answer& a = answers_[next_++];

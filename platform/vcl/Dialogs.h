@@ -25,8 +25,8 @@ constexpr TMsgDlgButtons mbYesNo = mbYes | mbNo;
 constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
 
 // Modal results.
-constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
-              mrYes = 6, mrNo = 7, mrAll = 8;
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+              mrNo = 7, mrAll = 8;
 
 // Texts are Windows-1252 byte strings.
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
@@ -59,11 +59,11 @@ class TScriptedDialogs : public TDialogBackend {
         TMsgDlgButtons buttons = 0;
     };
     struct Answer {
-        int result = mrOk;        // for messages
-        bool accepted = true;     // for inputs
-        std::string value;        // for inputs
+        int result = mrOk;    // for messages
+        bool accepted = true; // for inputs
+        std::string value;    // for inputs
     };
-    TScriptedDialogs();  // installs itself
+    TScriptedDialogs();           // installs itself
     ~TScriptedDialogs() override; // restores the Qt backend
     void Answer(int result) { answers_.push_back({result, true, {}}); }
     void AnswerInput(std::string value) { answers_.push_back({mrOk, true, std::move(value)}); }
@@ -72,7 +72,8 @@ class TScriptedDialogs : public TDialogBackend {
     size_t Pending() const { return answers_.size() - next_; }
 
     int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) override;
-    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt,
+                    std::string& value) override;
 
   private:
     std::vector<struct Answer> answers_;

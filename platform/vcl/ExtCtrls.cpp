@@ -56,7 +56,8 @@ void TPanel::mousePressEvent(QMouseEvent* event) {
 
 void TPanel::mouseReleaseEvent(QMouseEvent* event) {
     QFrame::mouseReleaseEvent(event);
-    if (OnClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (OnClick && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint()))
         Application->Dispatch([this] { OnClick(this); });
 }
 

@@ -22,7 +22,8 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
         size_t end = mask.find(';', start);
         if (end == std::string::npos) end = mask.size();
         std::string pattern = mask.substr(start, end - start);
-        if (!pattern.empty() && ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0)
+        if (!pattern.empty() &&
+            ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0)
             return true;
         start = end + 1;
     }
@@ -71,12 +72,14 @@ void TFileListBox::SetMask(const std::string& mask) {
 
 void TFileListBox::SetShowGlyphs(bool show) {
     showGlyphs_ = show;
-    for (int i = 0; i < count(); ++i) item(i)->setIcon(show ? FileGlyph() : QIcon());
+    for (int i = 0; i < count(); ++i)
+        item(i)->setIcon(show ? FileGlyph() : QIcon());
 }
 
 void TFileListBox::SetDirectory(const std::string& directory) {
     directory_ = directory;
-    while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
+    while (directory_.size() > 1 && directory_.back() == '/')
+        directory_.pop_back();
     Update();
 }
 

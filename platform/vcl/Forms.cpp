@@ -83,7 +83,8 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
 
 TApplication::~TApplication() {
     // The forms go first, the last created first (TComponent), while Qt is still up.
-    while (!Components().empty()) delete Components().back();
+    while (!Components().empty())
+        delete Components().back();
     qapp_->removeNativeEventFilter(filter_.get());
     if (Application == this) Application = nullptr;
 }
@@ -121,7 +122,9 @@ void TApplication::Minimize() {
     if (mainForm_) mainForm_->showMinimized();
 }
 
-void TApplication::ProcessMessages() { QApplication::processEvents(); }
+void TApplication::ProcessMessages() {
+    QApplication::processEvents();
+}
 
 bool TApplication::HelpCommand(int command, const std::string& data) {
     return helpHandler_ ? helpHandler_(HelpFile, command, data) : false;
@@ -142,8 +145,10 @@ void TApplication::HandleException(const std::exception& e) noexcept {
         const Exception* ex = dynamic_cast<const Exception*>(&e);
         std::unique_ptr<Exception> converted;
         if (!ex) {
-            if (dynamic_cast<const std::bad_alloc*>(&e)) converted = std::make_unique<EOutOfMemory>();
-            else converted = std::make_unique<Exception>(e.what());
+            if (dynamic_cast<const std::bad_alloc*>(&e))
+                converted = std::make_unique<EOutOfMemory>();
+            else
+                converted = std::make_unique<Exception>(e.what());
             ex = converted.get();
         }
         if (OnException) {
@@ -164,20 +169,26 @@ void TApplication::HandleException(const std::exception& e) noexcept {
     }
 }
 
-void TApplication::ShowException(const Exception& e) { MessageDlg(e.Message(), mtError, mbOK, 0); }
+void TApplication::ShowException(const Exception& e) {
+    MessageDlg(e.Message(), mtError, mbOK, 0);
+}
 
 int TApplication::Run() {
     if (mainForm_ && !mainForm_->isVisible()) mainForm_->show();
     return qapp_->exec();
 }
 
-void TApplication::Terminate() { QCoreApplication::quit(); }
+void TApplication::Terminate() {
+    QCoreApplication::quit();
+}
 
 void TApplication::RegisterMessageHandler(HWND window, TMessageHandler handler) {
     handlers_[window] = std::move(handler);
 }
 
-void TApplication::UnregisterMessageHandler(HWND window) { handlers_.erase(window); }
+void TApplication::UnregisterMessageHandler(HWND window) {
+    handlers_.erase(window);
+}
 
 bool TApplication::DeliverMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto it = handlers_.find(window);
@@ -193,27 +204,47 @@ uint16_t VirtualKeyOf(const QKeyEvent* event) {
     if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<uint16_t>('0' + (k - Qt::Key_0));
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<uint16_t>(112 + (k - Qt::Key_F1));
     switch (k) {
-    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Print: return VK_SNAPSHOT;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    default: return 0;
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Print:
+        return VK_SNAPSHOT;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    default:
+        return 0;
     }
 }
 
@@ -226,15 +257,13 @@ TShiftState ShiftStateOf(const QKeyEvent* event) {
 }
 
 void OnClick(QAbstractButton* button, TObject* sender, TNotifyEvent handler) {
-    QObject::connect(button, &QAbstractButton::clicked, button, [sender, handler] {
-        Application->Dispatch([&] { handler(sender); });
-    });
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [sender, handler] { Application->Dispatch([&] { handler(sender); }); });
 }
 
 void OnClick(QAction* action, TObject* sender, TNotifyEvent handler) {
-    QObject::connect(action, &QAction::triggered, action, [sender, handler] {
-        Application->Dispatch([&] { handler(sender); });
-    });
+    QObject::connect(action, &QAction::triggered, action,
+                     [sender, handler] { Application->Dispatch([&] { handler(sender); }); });
 }
 
 namespace {
@@ -353,7 +382,9 @@ void TMainWindowForm::closeEvent(QCloseEvent* event) {
     if (Application && Application->MainForm() == this) Application->Terminate();
 }
 
-TForm::TForm(TComponent* owner) : TFormBehaviour(owner) { qApp->installEventFilter(this); }
+TForm::TForm(TComponent* owner) : TFormBehaviour(owner) {
+    qApp->installEventFilter(this);
+}
 
 void TForm::SetColor(TColor color) {
     color_ = color;
@@ -372,8 +403,10 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
-    if (RunClose()) event->accept();
-    else event->ignore();
+    if (RunClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace vcl

@@ -38,7 +38,8 @@ using TExceptionEvent = std::function<void(TObject* sender, const Exception& e)>
 // A handler for posted messages to one window: message, wParam, lParam.
 using TMessageHandler = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
 // The help viewer: command, data (keyword); false when the help file cannot be shown.
-using THelpHandler = std::function<bool(const std::string& helpFile, int command, const std::string& data)>;
+using THelpHandler =
+    std::function<bool(const std::string& helpFile, int command, const std::string& data)>;
 
 class TApplication : public TComponent {
   public:

@@ -27,12 +27,17 @@ QImage::Format StorageFormat(int pixelBits) {
     switch (pixelBits) {
     case 1:
     case 4:
-    case 8: return QImage::Format_Indexed8;
-    case 15: return QImage::Format_RGB555;
-    case 16: return QImage::Format_RGB16;
+    case 8:
+        return QImage::Format_Indexed8;
+    case 15:
+        return QImage::Format_RGB555;
+    case 16:
+        return QImage::Format_RGB16;
     case 24:
-    case 32: return QImage::Format_RGB32;
-    default: throw EInvalidGraphic("Invalid bitmap depth " + std::to_string(pixelBits));
+    case 32:
+        return QImage::Format_RGB32;
+    default:
+        throw EInvalidGraphic("Invalid bitmap depth " + std::to_string(pixelBits));
     }
 }
 
@@ -41,7 +46,8 @@ void PutLE16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
     b[at + 1] = v >> 8;
 }
 void PutLE32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = (v >> (8 * i)) & 0xFF;
 }
 } // namespace
 
@@ -124,11 +130,13 @@ void TBitmap::SaveToStream(TStream& stream) {
         std::fill(row.begin(), row.end(), 0);
         const uint8_t* s = src.constScanLine(y);
         if (bits == 24) {
-            for (int x = 0; x < w; ++x) std::memcpy(&row[x * 3], s + x * 4, 3);
+            for (int x = 0; x < w; ++x)
+                std::memcpy(&row[x * 3], s + x * 4, 3);
         } else if (bits == 8) {
             std::memcpy(row.data(), s, static_cast<size_t>(w));
         } else if (bits == 4) {
-            for (int x = 0; x < w; ++x) row[x / 2] |= (s[x] & 0x0F) << (x % 2 ? 0 : 4);
+            for (int x = 0; x < w; ++x)
+                row[x / 2] |= (s[x] & 0x0F) << (x % 2 ? 0 : 4);
         } else {
             for (int x = 0; x < w; ++x)
                 if (s[x] & 1) row[x / 8] |= 0x80 >> (x % 8);
@@ -146,7 +154,8 @@ void TBitmap::LoadFromStream(TStream& stream) {
 
     // The bit count sits at 28 in the Windows headers, 24 in the OS/2 core header.
     auto le16 = [&](int at) {
-        return static_cast<int>(static_cast<uint8_t>(data[at]) | (static_cast<uint8_t>(data[at + 1]) << 8));
+        return static_cast<int>(static_cast<uint8_t>(data[at]) |
+                                (static_cast<uint8_t>(data[at + 1]) << 8));
     };
     uint32_t headerSize = static_cast<uint32_t>(le16(14) | (le16(16) << 16));
     int fileBits = headerSize == 12 ? le16(24) : le16(28);
@@ -164,7 +173,9 @@ void TBitmap::LoadFromStream(TStream& stream) {
     *this = FromImage(image, depth);
 }
 
-QImage TBitmap::ToImage() const { return image_; }
+QImage TBitmap::ToImage() const {
+    return image_;
+}
 
 TBitmap TBitmap::FromImage(const QImage& image, int pixelBits) {
     TBitmap bmp;
@@ -175,11 +186,11 @@ TBitmap TBitmap::FromImage(const QImage& image, int pixelBits) {
         return bmp;
     }
     if (format == QImage::Format_Indexed8) {
-        QImage converted = image.format() == QImage::Format_Indexed8 ||
-                                   image.format() == QImage::Format_Mono ||
-                                   image.format() == QImage::Format_MonoLSB
-                               ? image.convertToFormat(QImage::Format_Indexed8)
-                               : image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+        QImage converted =
+            image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+                    image.format() == QImage::Format_MonoLSB
+                ? image.convertToFormat(QImage::Format_Indexed8)
+                : image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
         if (converted.colorCount() > (1 << pixelBits)) {
             // Too many colours for the depth: reduce through a fresh quantisation.
             converted = image.convertToFormat(QImage::Format_RGB32)
@@ -229,7 +240,8 @@ std::string TPicture::FileFormatDescription(const std::string& extension) {
 void TPicture::LoadFromFile(const std::string& fileName) {
     std::string ext = ExtractFileExt(fileName);
     auto it = Formats().find(KeyOf(ext));
-    if (it == Formats().end()) throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
+    if (it == Formats().end())
+        throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
     std::unique_ptr<TGraphic> graphic = it->second.factory();
     graphic->LoadFromFile(fileName);
     graphic_ = std::move(graphic);

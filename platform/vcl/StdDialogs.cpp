@@ -15,7 +15,9 @@ namespace {
 TCommonDialogBackend* backend = nullptr;
 }
 
-void SetCommonDialogBackend(TCommonDialogBackend* b) { backend = b; }
+void SetCommonDialogBackend(TCommonDialogBackend* b) {
+    backend = b;
+}
 
 QFont ToQFont(const TFont& font) {
     QFont f(FromAnsi(font.Name));
@@ -47,15 +49,20 @@ bool TFontDialog::Execute() {
     return true;
 }
 
-bool TOpenDialog::Execute() { return Run(false); }
-bool TSaveDialog::Execute() { return Run(true); }
+bool TOpenDialog::Execute() {
+    return Run(false);
+}
+bool TSaveDialog::Execute() {
+    return Run(true);
+}
 
 bool TOpenDialog::Run(bool save) {
     if (backend) return backend->Execute(*this);
     QFileDialog dialog(QApplication::activeWindow(), FromAnsi(Title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile
-                            : (Options & ofFileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    dialog.setFileMode(
+        save ? QFileDialog::AnyFile
+             : (Options & ofFileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     if (!DefaultExt.empty()) dialog.setDefaultSuffix(FromAnsi(DefaultExt));
     if (!(Options & ofOverwritePrompt)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -7,8 +7,8 @@
 namespace vcl {
 
 void RaiseLastOSError(int err, const std::string& what) {
-    std::string text = what.empty() ? std::string(std::strerror(err))
-                                    : what + ": " + std::strerror(err);
+    std::string text =
+        what.empty() ? std::string(std::strerror(err)) : what + ": " + std::strerror(err);
     throw EInOutError(text, err);
 }
 
@@ -19,35 +19,47 @@ unsigned char Upper1252(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 32;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
     switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
     }
 }
 unsigned char Lower1252(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
     switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return c;
+    case 0x8A:
+        return 0x9A;
+    case 0x8C:
+        return 0x9C;
+    case 0x8E:
+        return 0x9E;
+    case 0x9F:
+        return 0xFF;
+    default:
+        return c;
     }
 }
 } // namespace
 
 std::string UpperCase(const std::string& s) {
     std::string r = s;
-    for (auto& c : r) c = static_cast<char>(Upper1252(static_cast<unsigned char>(c)));
+    for (auto& c : r)
+        c = static_cast<char>(Upper1252(static_cast<unsigned char>(c)));
     return r;
 }
 
 std::string LowerCase(const std::string& s) {
     std::string r = s;
-    for (auto& c : r) c = static_cast<char>(Lower1252(static_cast<unsigned char>(c)));
+    for (auto& c : r)
+        c = static_cast<char>(Lower1252(static_cast<unsigned char>(c)));
     return r;
 }
 

@@ -14,8 +14,10 @@ QString FromAnsi(const std::string& text) {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
     for (unsigned char c : text) {
-        if (c >= 0x80 && c < 0xA0) out.append(QChar(high[c - 0x80] ? high[c - 0x80] : c));
-        else out.append(QChar(c));
+        if (c >= 0x80 && c < 0xA0)
+            out.append(QChar(high[c - 0x80] ? high[c - 0x80] : c));
+        else
+            out.append(QChar(c));
     }
     return out;
 }

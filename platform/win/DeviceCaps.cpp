@@ -19,9 +19,11 @@ DisplayCaps ReadDisplayCaps() {
     caps.height = d.screen->height_in_pixels;
     caps.bitsPixel = d.screen->root_depth;
     if (d.screen->width_in_millimeters > 0)
-        caps.logPixelsX = static_cast<int>(d.screen->width_in_pixels * 25.4 / d.screen->width_in_millimeters + 0.5);
+        caps.logPixelsX = static_cast<int>(
+            d.screen->width_in_pixels * 25.4 / d.screen->width_in_millimeters + 0.5);
     if (d.screen->height_in_millimeters > 0)
-        caps.logPixelsY = static_cast<int>(d.screen->height_in_pixels * 25.4 / d.screen->height_in_millimeters + 0.5);
+        caps.logPixelsY = static_cast<int>(
+            d.screen->height_in_pixels * 25.4 / d.screen->height_in_millimeters + 0.5);
     for (auto di = xcb_screen_allowed_depths_iterator(d.screen); di.rem; xcb_depth_next(&di)) {
         for (auto vi = xcb_depth_visuals_iterator(di.data); vi.rem; xcb_visualtype_next(&vi)) {
             if (vi.data->visual_id != d.screen->root_visual) continue;
@@ -50,22 +52,32 @@ DisplayCaps GetDisplayCaps() {
 int GetDeviceCaps(DeviceCapIndex index) {
     DisplayCaps c = GetDisplayCaps();
     switch (index) {
-    case HORZRES: return c.width;
-    case VERTRES: return c.height;
-    case BITSPIXEL: return c.bitsPixel;
-    case PLANES: return c.planes;
-    case NUMCOLORS: return c.numColors;
-    case RASTERCAPS: return c.rasterCaps;
-    case LOGPIXELSX: return c.logPixelsX;
-    case LOGPIXELSY: return c.logPixelsY;
+    case HORZRES:
+        return c.width;
+    case VERTRES:
+        return c.height;
+    case BITSPIXEL:
+        return c.bitsPixel;
+    case PLANES:
+        return c.planes;
+    case NUMCOLORS:
+        return c.numColors;
+    case RASTERCAPS:
+        return c.rasterCaps;
+    case LOGPIXELSX:
+        return c.logPixelsX;
+    case LOGPIXELSY:
+        return c.logPixelsY;
     }
     return 0;
 }
 
 void SetDisplayCapsOverride(const DisplayCaps* caps) {
     std::lock_guard<std::mutex> guard(overrideLock);
-    if (caps) overrideCaps = *caps;
-    else overrideCaps.reset();
+    if (caps)
+        overrideCaps = *caps;
+    else
+        overrideCaps.reset();
 }
 
 } // namespace win

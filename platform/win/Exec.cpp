@@ -17,7 +17,8 @@ namespace win {
 namespace {
 bool IsExecutableFile(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 } // namespace
 
@@ -47,7 +48,8 @@ unsigned ExecProgram(const std::vector<std::string>& argv) {
     if (program.empty()) return WINEXEC_FILE_NOT_FOUND;
 
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
     // A grandchild runs the program, so nothing is left for us to reap; a close-on-exec pipe

@@ -9,7 +9,8 @@ namespace win {
 
 std::string InstanceSelectionName(const std::string& module) {
     std::string name = "_ZELVANE_INSTANCE_";
-    for (char c : module) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : module)
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }
 
@@ -39,8 +40,8 @@ HWND ClaimInstance(const std::string& module) {
     xcb_create_window(d.conn, XCB_COPY_FROM_PARENT, owner, d.root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     uint32_t pid = static_cast<uint32_t>(::getpid());
-    xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, owner, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
-                        32, 1, &pid);
+    xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, owner, Atom("_NET_WM_PID"),
+                        XCB_ATOM_CARDINAL, 32, 1, &pid);
 
     // Test and claim under a server grab, so two starts at once cannot both win.
     xcb_grab_server(d.conn);

@@ -13,7 +13,8 @@ xcb_atom_t PostedMessageAtom(xcb_connection_t* conn) {
 }
 } // namespace
 
-BOOL PostMessageOn(xcb_connection_t* conn, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL PostMessageOn(xcb_connection_t* conn, HWND window, UINT message, WPARAM wParam,
+                   LPARAM lParam) {
     if (!conn || window == 0) return false;
     xcb_atom_t type = PostedMessageAtom(conn);
     if (type == XCB_ATOM_NONE) return false;

@@ -15,7 +15,8 @@ const XDisplay& Display() {
             return d;
         }
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
-        for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+        for (int i = 0; i < screenNumber && it.rem; ++i)
+            xcb_screen_next(&it);
         d.conn = conn;
         d.screen = it.data;
         d.root = it.data->root;

@@ -1,0 +1,77 @@
+// The main window: the image store's list and preview, the menus, and the program's settings
+// applied to the window.
+#pragma once
+
+#include "Messages.h"
+#include "ui_Main.h"
+
+#include <vcl/Cursors.h>
+#include <vcl/Forms.h>
+#include <vcl/StdDialogs.h>
+#include <win/Library.h>
+
+#include <cstdint>
+#include <string>
+
+using vcl::TObject;
+
+// Set by the program's start.
+extern std::string ProgramDir; // ends in "/"
+extern std::string ImageDir;   // ProgramDir + "scrn-pix"
+extern vcl::HCURSOR WaitCursor;
+extern int16_t PreviewBoxWidth, PreviewBoxHeight;
+extern int16_t PreviewPanelWidth, PreviewPanelHeight;
+extern int16_t RestoreLeft, RestoreTop;
+
+// The hot-key library's entries, bound by name when the main window is created.
+using TKBRegister = void (*)(HWND window, uint16_t message, uint16_t virtualKey);
+using TKBUnRegister = void (*)();
+extern HMODULE HotKeyLibraryHandle;
+extern TKBRegister KBRegister;
+extern TKBUnRegister KBUnRegister;
+extern const char* const HotKeyLibraryName;
+
+class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
+  public:
+    explicit TMainForm(vcl::TComponent* owner);
+    ~TMainForm() override;
+
+    void FormCreate(TObject* Sender);
+    void FormClose(TObject* Sender, vcl::TCloseAction& Action);
+    void FormKeyDown(TObject* Sender, uint16_t& Key, vcl::TShiftState Shift);
+    void AppException(TObject* Sender, const vcl::Exception& E);
+    void ShowHint(TObject* Sender);
+    void FileExit(TObject* Sender);
+    void HelpContents(TObject* Sender);
+    void HelpSearch(TObject* Sender);
+    void HelpHowToUse(TObject* Sender);
+
+    void WMRestorePosition();
+    void WMRemoteCommand(int32_t Code);
+
+    void ResetConfigurationItemClick(TObject* Sender);
+    void DefaultsItemClick(TObject* Sender);
+
+    void SetCaptureKey(uint16_t Key);
+    void PrintScreenItemClick(TObject*) { SetCaptureKey(VK_SNAPSHOT); }
+    void F5ItemClick(TObject*) { SetCaptureKey(VK_F5); }
+    void F6ItemClick(TObject*) { SetCaptureKey(VK_F6); }
+    void F7ItemClick(TObject*) { SetCaptureKey(VK_F7); }
+    void F8ItemClick(TObject*) { SetCaptureKey(VK_F8); }
+
+    void BindHotKeyLibrary();
+    void FreeHotKeyLibrary();
+
+    vcl::TColorDialog* ColorDialog1;
+    vcl::TFontDialog* FontDialog1;
+
+  private:
+    void WireHandlers();
+    void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void RegisterCaptureKey();
+    // Tells the user once, on the status line, why the capture key does not work.
+    void ReportCaptureKeyTrouble(const std::string& text);
+    bool keyTroubleReported_ = false;
+};
+
+extern TMainForm* MainForm;
