@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "Config.h"
+#include "SpeedGlyphs.h"
 
 #include <hotkey/KBStatus.h>
 #include <vcl/Align.h>
@@ -78,6 +79,13 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
         SetFontColor(label, clNavy);
     }
     SetFontColor(StatusLine, clNavy);
+
+    QAbstractButton* speedButtons[SpeedGlyphCount] = {
+        SpeedButton1,  SpeedButton2,  SpeedButton3,  SpeedButton4,  SpeedButton5,  SpeedButton6,
+        SpeedButton7,  SpeedButton8,  SpeedButton9,  SpeedButton10, SpeedButton11, SpeedButton12,
+        SpeedButton13, SpeedButton14, SpeedButton15, SpeedButton16, SpeedButton17, SpeedButton18};
+    for (int i = 0; i < SpeedGlyphCount; ++i)
+        SetGlyph(speedButtons[i], SpeedGlyphs[i]);
 
     ColorDialog1 = new TColorDialog(this);
     FontDialog1 = new TFontDialog(this);

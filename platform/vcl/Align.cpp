@@ -7,6 +7,7 @@ namespace vcl {
 
 namespace {
 const char* AlignProperty = "vclAlign";
+const char* AlignerName = "vclAligner";
 
 void Realign(QWidget* parent) {
     QRect space = parent->contentsRect();
@@ -58,9 +59,11 @@ void SetAlign(QWidget* control, TAlign align) {
     control->setProperty(AlignProperty, static_cast<int>(align));
     QWidget* parent = control->parentWidget();
     if (!parent) return;
-    auto* aligner = parent->findChild<TAligner*>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: the class has no meta-object of its own to be found by.
+    QObject* aligner = parent->findChild<QObject*>(AlignerName, Qt::FindDirectChildrenOnly);
     if (!aligner) {
         aligner = new TAligner(parent);
+        aligner->setObjectName(AlignerName);
         parent->installEventFilter(aligner);
     }
     control->installEventFilter(aligner);

@@ -410,3 +410,10 @@ void TForm::closeEvent(QCloseEvent* event) {
 }
 
 } // namespace vcl
+
+namespace vcl {
+void SetGlyph(QAbstractButton* button, const char* const* xpm) {
+    button->setIcon(QIcon(QPixmap(xpm)));
+    button->setIconSize(QSize(16, 16));
+}
+} // namespace vcl

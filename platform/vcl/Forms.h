@@ -175,3 +175,8 @@ class TForm : public QDialog, public TFormBehaviour {
 };
 
 } // namespace vcl
+
+namespace vcl {
+// A button's picture from XPM data.
+void SetGlyph(QAbstractButton* button, const char* const* xpm);
+} // namespace vcl
