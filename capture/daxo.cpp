@@ -2,6 +2,7 @@
 #include "Config.h"
 #include "Main.h"
 #include "PrevInst.h"
+#include "Startup.h"
 
 #include <shell/HelpViewer.h>
 #include <vcl/Dialogs.h>
@@ -9,10 +10,7 @@
 #include <vcl/SysUtils.h>
 #include <win/Instance.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 const char* const ModuleName = "daxo.exe";
@@ -22,22 +20,6 @@ int Fatal(const std::string& message) {
     std::fprintf(stderr, "daxo.exe: %s\n", message.c_str());
     vcl::MessageDlg(message, vcl::mtError, vcl::mbOK, 0);
     return 1;
-}
-
-std::string CurrentDirectory() {
-    std::string buf(4096, '\0');
-    while (!::getcwd(buf.data(), buf.size())) {
-        if (errno != ERANGE) vcl::RaiseLastOSError(errno, "Cannot read the current directory");
-        buf.resize(buf.size() * 2);
-    }
-    buf.resize(std::char_traits<char>::length(buf.c_str()));
-    return buf;
-}
-
-void EnterImageStore() {
-    if (!vcl::DirectoryExists(ImageDir) && ::mkdir(ImageDir.c_str(), 0777) != 0)
-        vcl::RaiseLastOSError(errno, "Cannot create " + ImageDir);
-    if (::chdir(ImageDir.c_str()) != 0) vcl::RaiseLastOSError(errno, "Cannot enter " + ImageDir);
 }
 } // namespace
 
@@ -52,18 +34,17 @@ int main(int argc, char** argv) {
     application.HelpFile = "daxo.hlp";
     application.SetHelpHandler(shell::WinHelp);
 
-    std::string parameter = argc > 1 ? vcl::UpperCase(argv[1]) : std::string();
+    TStartSwitch startSwitch = StartSwitchOf(argc, argv);
     try {
-        ProgramDir = CurrentDirectory();
-        if (ProgramDir.empty() || ProgramDir.back() != '/') ProgramDir += '/';
+        ProgramDir = ProgramDirOf(CurrentDirectory());
         ConfigurationFile = ProgramDir + "daxocnfg.dat";
         ReadConfiguration();
-        if (parameter == "/HIDE")
+        if (startSwitch == swHide)
             Settings.HideOnStartup = true;
-        else if (parameter == "/SHOW")
+        else if (startSwitch == swShow)
             Settings.HideOnStartup = false;
         ImageDir = ProgramDir + "scrn-pix";
-        EnterImageStore();
+        EnterImageStore(ImageDir);
         Settings.VersionMajor = 2;
         Settings.VersionMinor = 2;
 

@@ -1,0 +1,16 @@
+// The steps of the program's start that stand on their own.
+#pragma once
+
+#include <string>
+
+// The program directory for a current directory: it always ends in one "/".
+std::string ProgramDirOf(const std::string& currentDirectory);
+
+enum TStartSwitch { swNone, swHide, swShow };
+// Only the first parameter counts, compared without regard to case.
+TStartSwitch StartSwitchOf(int argc, const char* const* argv);
+
+// Creates ImageDir when missing and makes it the current directory; EInOutError on failure.
+void EnterImageStore(const std::string& imageDir);
+
+std::string CurrentDirectory();

@@ -1,0 +1,341 @@
+#include "KeyHook.h"
+
+#include "DAXOSPRT.h"
+#include "KeyCodes.h"
+#include "ReleaseFilter.h"
+#include "SharedState.h"
+#include "win/Messages.h"
+#include "win/XConnection.h"
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <deque>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace daxosprt {
+
+namespace {
+constexpr uint32_t XK_Num_Lock = 0xff7f;
+
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+using KeySymbols = std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)>;
+using Event = win::XReply<xcb_generic_event_t>;
+
+std::vector<xcb_keycode_t> KeyCodesOf(xcb_key_symbols_t* syms, uint32_t keysym) {
+    std::vector<xcb_keycode_t> result;
+    win::XReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(syms, keysym));
+    for (const xcb_keycode_t* k = codes.get(); k && *k != XCB_NO_SYMBOL; ++k)
+        result.push_back(*k);
+    return result;
+}
+} // namespace
+
+struct KeyHook::Impl {
+    Impl(Connection c, xcb_window_t r)
+        : conn(std::move(c)), root(r), state(conn.get(), r),
+          syms(xcb_key_symbols_alloc(conn.get()), &xcb_key_symbols_free) {}
+
+    Connection conn;
+    xcb_window_t root;
+    xcb_window_t owner = 0;
+    SharedState state;
+    KeySymbols syms;
+    uint8_t xiOpcode = 0;
+    bool haveXi = false;
+    int stopPipe[2] = {-1, -1};
+    std::thread thread;
+    std::atomic<bool> running{true};
+
+    uint16_t grabbedKey = 0;
+    bool grabbed = false;
+    int32_t grabStatus = KB_STATUS_NOT_REGISTERED;
+    std::vector<xcb_keycode_t> keycodes;
+    uint16_t numLock = 0;
+
+    std::deque<Event> pending;
+    ReleaseFilter filter;
+
+    void Run();
+    void Apply(bool regrab);
+    int32_t Grab(uint16_t key);
+    void Ungrab();
+    void SelectRaw(bool on);
+    uint16_t NumLockMask();
+    Event Next();
+    uint16_t Sync();
+    void OnEvent(xcb_generic_event_t* ev);
+    void OnRelease(const KeyEvent& release);
+    void Post(xcb_keycode_t keycode, uint16_t modifiers);
+    std::optional<KeyEvent> AsKeyEvent(const xcb_generic_event_t* ev) const;
+    bool Watched(xcb_keycode_t keycode) const {
+        return grabbed && std::find(keycodes.begin(), keycodes.end(), keycode) != keycodes.end();
+    }
+};
+
+std::unique_ptr<KeyHook> KeyHook::Start() {
+    int screenNumber = 0;
+    Connection conn(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
+    if (!conn || xcb_connection_has_error(conn.get())) return nullptr;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn.get()));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.data) return nullptr;
+
+    auto impl = std::make_unique<Impl>(std::move(conn), it.data->root);
+    xcb_connection_t* c = impl->conn.get();
+    if (!impl->syms || ::pipe2(impl->stopPipe, O_CLOEXEC) != 0) return nullptr;
+
+    impl->owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, impl->owner, impl->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    impl->state.Mark(impl->owner);
+    uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, impl->root, XCB_CW_EVENT_MASK, &mask);
+
+    // Raw events reach every client that selects them, even while another client holds the
+    // keyboard, from version 2.1 of the extension on.
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
+    if (xi && xi->present) {
+        win::XReply<xcb_input_xi_query_version_reply_t> version(
+            xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+        impl->haveXi = version && (version->major_version > 2 ||
+                                   (version->major_version == 2 && version->minor_version >= 1));
+        impl->xiOpcode = xi->major_opcode;
+    }
+
+    impl->state.WriteHook(impl->owner);
+    impl->Apply(true);
+    Impl* raw = impl.get();
+    raw->thread = std::thread([raw] { raw->Run(); });
+    return std::unique_ptr<KeyHook>(new KeyHook(std::move(impl)));
+}
+
+KeyHook::KeyHook(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+KeyHook::~KeyHook() {
+    impl_->running = false;
+    char byte = 0;
+    ssize_t ignored = ::write(impl_->stopPipe[1], &byte, 1);
+    (void)ignored;
+    if (impl_->thread.joinable()) impl_->thread.join();
+    ::close(impl_->stopPipe[0]);
+    ::close(impl_->stopPipe[1]);
+}
+
+xcb_window_t KeyHook::OwnerWindow() const {
+    return impl_->owner;
+}
+bool KeyHook::Running() const {
+    return impl_->running;
+}
+
+void KeyHook::Impl::Run() {
+    xcb_connection_t* c = conn.get();
+    int fd = xcb_get_file_descriptor(c);
+    while (running) {
+        while (running) {
+            Event ev = Next();
+            if (!ev) break;
+            OnEvent(ev.get());
+        }
+        if (!running || xcb_connection_has_error(c)) break;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (fds[1].revents) break;
+    }
+    running = false;
+    if (xcb_connection_has_error(c)) return;
+    Ungrab();
+    if (state.ReadHook() == owner) state.ClearHook();
+    xcb_destroy_window(c, owner);
+    // The server has dropped the grab before whoever stopped us goes on.
+    win::XReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+Event KeyHook::Impl::Next() {
+    if (!pending.empty()) {
+        Event ev = std::move(pending.front());
+        pending.pop_front();
+        return ev;
+    }
+    return Event(xcb_poll_for_event(conn.get()));
+}
+
+uint16_t KeyHook::Impl::Sync() {
+    xcb_connection_t* c = conn.get();
+    win::XReply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
+    while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(c))
+        pending.emplace_back(ev);
+    return pointer ? pointer->mask : 0;
+}
+
+void KeyHook::Impl::OnEvent(xcb_generic_event_t* ev) {
+    uint8_t type = ev->response_type & 0x7F;
+    if (type == XCB_PROPERTY_NOTIFY) {
+        auto* p = reinterpret_cast<xcb_property_notify_event_t*>(ev);
+        if (p->window != root) return;
+        if (p->atom == state.HookAtom()) {
+            // KBUNREGISTER, or another process's hook took over.
+            if (state.ReadHook() != owner) running = false;
+        } else if (p->atom == state.TargetAtom()) {
+            Apply(false);
+        }
+    } else if (type == XCB_MAPPING_NOTIFY) {
+        auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(ev);
+        xcb_refresh_keyboard_mapping(syms.get(), m);
+        if (m->request != XCB_MAPPING_POINTER) Apply(true);
+    } else if (auto key = AsKeyEvent(ev)) {
+        bool release =
+            key->kind == KeyEvent::Kind::Release || key->kind == KeyEvent::Kind::RawRelease;
+        if (release && Watched(key->keycode)) OnRelease(*key);
+    }
+}
+
+std::optional<KeyEvent> KeyHook::Impl::AsKeyEvent(const xcb_generic_event_t* ev) const {
+    uint8_t type = ev->response_type & 0x7F;
+    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+        auto* k = reinterpret_cast<const xcb_key_press_event_t*>(ev);
+        return KeyEvent{type == XCB_KEY_PRESS ? KeyEvent::Kind::Press : KeyEvent::Kind::Release,
+                        k->time, k->detail, k->state};
+    }
+    if (type == XCB_GE_GENERIC && haveXi) {
+        auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(ev);
+        if (ge->extension != xiOpcode) return std::nullopt;
+        if (ge->event_type != XCB_INPUT_RAW_KEY_PRESS &&
+            ge->event_type != XCB_INPUT_RAW_KEY_RELEASE)
+            return std::nullopt;
+        auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(ev);
+        if (raw->detail > 255) return std::nullopt;
+        return KeyEvent{ge->event_type == XCB_INPUT_RAW_KEY_PRESS ? KeyEvent::Kind::RawPress
+                                                                  : KeyEvent::Kind::RawRelease,
+                        raw->time, static_cast<xcb_keycode_t>(raw->detail), 0};
+    }
+    return std::nullopt;
+}
+
+void KeyHook::Impl::OnRelease(const KeyEvent& release) {
+    if (filter.Handled(release)) return;
+    // After the round trip the rest of this input (the twin event, the press of an
+    // auto-repeat pair) is queued, so the filter can see it.
+    uint16_t now = Sync();
+    std::vector<KeyEvent> following;
+    for (const Event& ev : pending) {
+        if (auto key = AsKeyEvent(ev.get())) following.push_back(*key);
+    }
+    if (auto modifiers = filter.Take(release, following, now, numLock))
+        Post(release.keycode, *modifiers);
+}
+
+void KeyHook::Impl::Post(xcb_keycode_t keycode, uint16_t modifiers) {
+    auto target = state.ReadTarget();
+    if (!target || target->key != grabbedKey) return;
+    if (!state.IsOurs(target->window)) {
+        // The registered window is gone; its id may belong to another window by now.
+        state.WithdrawTarget(*target);
+        return;
+    }
+    win::PostMessageOn(conn.get(), target->window, target->message, ShiftKeyState(modifiers),
+                       KeyUpData(keycode, modifiers));
+}
+
+void KeyHook::Impl::Apply(bool regrab) {
+    auto target = state.ReadTarget();
+    if (!target) {
+        Ungrab();
+        grabbedKey = 0;
+        grabStatus = KB_STATUS_NOT_REGISTERED;
+        return;
+    }
+    if (regrab || !grabbed || target->key != grabbedKey) {
+        Ungrab();
+        grabbedKey = static_cast<uint16_t>(target->key);
+        grabStatus = Grab(grabbedKey);
+    }
+    state.WriteStatus({target->nonce, grabStatus});
+}
+
+int32_t KeyHook::Impl::Grab(uint16_t key) {
+    uint32_t keysym = KeySymOf(key);
+    if (!keysym) return KB_STATUS_UNKNOWN_KEY;
+    std::vector<xcb_keycode_t> codes = KeyCodesOf(syms.get(), keysym);
+    if (codes.empty()) return KB_STATUS_UNKNOWN_KEY;
+    numLock = NumLockMask();
+
+    xcb_connection_t* c = conn.get();
+    uint16_t accepted = AcceptedModifiers(numLock);
+    std::vector<xcb_void_cookie_t> cookies;
+    for (xcb_keycode_t code : codes) {
+        // Every subset of the accepted modifiers, the empty one last.
+        for (uint16_t mods = accepted;; mods = (mods - 1) & accepted) {
+            cookies.push_back(xcb_grab_key_checked(c, 0, root, mods, code, XCB_GRAB_MODE_ASYNC,
+                                                   XCB_GRAB_MODE_ASYNC));
+            if (mods == 0) break;
+        }
+    }
+    bool taken = false;
+    for (xcb_void_cookie_t cookie : cookies) {
+        win::XReply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
+        if (error) taken = true;
+    }
+    keycodes = std::move(codes);
+    grabbed = true;
+    if (taken) {
+        Ungrab();
+        return KB_STATUS_KEY_TAKEN;
+    }
+    SelectRaw(true);
+    return KB_STATUS_REGISTERED;
+}
+
+void KeyHook::Impl::Ungrab() {
+    if (!grabbed) return;
+    for (xcb_keycode_t code : keycodes)
+        xcb_ungrab_key(conn.get(), code, root, XCB_MOD_MASK_ANY);
+    SelectRaw(false);
+    keycodes.clear();
+    grabbed = false;
+    xcb_flush(conn.get());
+}
+
+void KeyHook::Impl::SelectRaw(bool on) {
+    if (!haveXi) return;
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           on ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS |
+                         XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE)
+              : 0u};
+    xcb_input_xi_select_events(conn.get(), root, 1, &mask.head);
+}
+
+uint16_t KeyHook::Impl::NumLockMask() {
+    std::vector<xcb_keycode_t> numLockCodes = KeyCodesOf(syms.get(), XK_Num_Lock);
+    xcb_connection_t* c = conn.get();
+    win::XReply<xcb_get_modifier_mapping_reply_t> map(
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+    if (!map) return 0;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
+    int perModifier = map->keycodes_per_modifier;
+    for (int mod = 0; mod < 8; ++mod) {
+        for (int j = 0; j < perModifier; ++j) {
+            xcb_keycode_t code = codes[mod * perModifier + j];
+            if (code &&
+                std::find(numLockCodes.begin(), numLockCodes.end(), code) != numLockCodes.end())
+                return static_cast<uint16_t>(1u << mod);
+        }
+    }
+    return 0;
+}
+
+} // namespace daxosprt

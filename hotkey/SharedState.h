@@ -1,0 +1,72 @@
+// The library's shared variables, kept as properties of the root window so that every process
+// that loads the library sees the same registration.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace daxosprt {
+
+struct Target {
+    uint32_t window = 0;
+    uint32_t message = 0;
+    uint32_t key = 0;
+    // Changes with every registration, so a caller can tell that the hook has answered it.
+    uint32_t nonce = 0;
+    bool operator==(const Target&) const = default;
+};
+
+struct GrabStatus {
+    uint32_t nonce = 0;
+    int32_t status = 0;
+};
+
+class SharedState {
+  public:
+    SharedState(xcb_connection_t* conn, xcb_window_t root);
+
+    xcb_window_t Root() const { return root_; }
+    xcb_atom_t TargetAtom() const { return target_; }
+    xcb_atom_t HookAtom() const { return hook_; }
+
+    std::optional<Target> ReadTarget() const;
+    void WriteTarget(const Target& target) const;
+    // Deletes the registration unless another one has replaced it meanwhile.
+    void WithdrawTarget(const Target& expected) const;
+
+    // The window of the thread that holds the key grab; 0 when none.
+    xcb_window_t ReadHook() const;
+    void WriteHook(xcb_window_t owner) const;
+    void ClearHook() const;
+
+    std::optional<GrabStatus> ReadStatus() const;
+    void WriteStatus(const GrabStatus& status) const;
+
+    // A window id alone may have been handed to another client since; our marker proves that
+    // the window is still the one registered.
+    void Mark(xcb_window_t window) const;
+    bool IsOurs(xcb_window_t window) const;
+    bool WindowExists(xcb_window_t window) const;
+
+  private:
+    std::optional<std::vector<uint32_t>> ReadCardinals(xcb_window_t window, xcb_atom_t atom,
+                                                       uint32_t count) const;
+
+    xcb_connection_t* conn_;
+    xcb_window_t root_;
+    xcb_atom_t target_, hook_, status_, marker_;
+};
+
+// A fresh value for Target::nonce.
+uint32_t NewNonce();
+
+} // namespace daxosprt
+
+namespace daxosprt {
+// The shared state on this process's connection (the entries' callers); nullptr without a
+// display.
+const SharedState* CallerState();
+} // namespace daxosprt

@@ -1,0 +1,256 @@
+// The capture key and the remote control, through the built DAXOSPRT.DLL in helper processes,
+// with key strokes from XTest.
+#include "Support.h"
+#include "hotkey/DAXOSPRT.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <thread>
+
+using namespace hotkeytest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t WM_CAPTUREKEY = 1024;
+constexpr uint32_t Bit29 = 1u << 29, Bit30 = 1u << 30, Bit31 = 1u << 31;
+
+class HotKey : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        x.ResetLibraryState();
+        // Server auto-repeat makes release/press pairs while a key is down.
+        uint32_t on = XCB_AUTO_REPEAT_MODE_ON;
+        xcb_change_keyboard_control(x.conn(), XCB_KB_AUTO_REPEAT_MODE, &on);
+        x.Sync();
+    }
+    uint32_t ScanCode(uint32_t keysym) { return (x.KeyCode(keysym) - 8u) & 0xFF; }
+    X x;
+};
+
+TEST_F(HotKey, ReleaseCarriesShiftAndAltState) {
+    Helper target;
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+    xcb_keycode_t f7 = x.KeyCode(XK_F7);
+    xcb_keycode_t shift = x.KeyCode(XK_Shift_L), alt = x.KeyCode(XK_Alt_L);
+    struct Case {
+        const char* name;
+        std::vector<xcb_keycode_t> held;
+        int32_t wParam;
+        bool alt;
+    } cases[] = {
+        {"plain", {}, 0, false},
+        {"shift", {shift}, -32768, false},
+        {"alt", {alt}, 0, true},
+        {"alt+shift", {alt, shift}, -32768, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target.ClearMessages();
+        x.Tap(f7, c.held);
+        auto messages = target.MessagesAfterQuiet();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].message, WM_CAPTUREKEY);
+        EXPECT_EQ(messages[0].wParam, c.wParam);
+        uint32_t expected = 1 | (ScanCode(XK_F7) << 16) | Bit30 | Bit31 | (c.alt ? Bit29 : 0);
+        EXPECT_EQ(static_cast<uint32_t>(messages[0].lParam), expected);
+    }
+}
+
+TEST_F(HotKey, EachRegistrationMovesTheGrab) {
+    Helper target;
+    struct Key {
+        uint16_t vk;
+        uint32_t keysym;
+    } keys[] = {{44, XK_Print}, {116, XK_F5}, {117, XK_F6}, {118, XK_F7}, {119, XK_F8}};
+    const Key* previous = nullptr;
+    for (const Key& key : keys) {
+        SCOPED_TRACE(key.vk);
+        ASSERT_EQ(target.Register(WM_CAPTUREKEY, key.vk), KB_STATUS_REGISTERED);
+        target.ClearMessages();
+        if (previous) x.Tap(x.KeyCode(previous->keysym));
+        x.Tap(x.KeyCode(key.keysym));
+        auto messages = target.MessagesAfterQuiet();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ((static_cast<uint32_t>(messages[0].lParam) >> 16) & 0xFF, ScanCode(key.keysym));
+        if (previous) {
+            // The old key is another program's again.
+            EXPECT_TRUE(x.TryGrab(x.KeyCode(previous->keysym)));
+            x.Ungrab(x.KeyCode(previous->keysym));
+        }
+        previous = &key;
+    }
+}
+
+TEST_F(HotKey, KeysTheLibraryDoesNotWatchAreNotGrabbed) {
+    Helper target;
+    EXPECT_EQ(target.Register(WM_CAPTUREKEY, 65), KB_STATUS_UNKNOWN_KEY);
+    x.Tap(x.KeyCode('a'));
+    EXPECT_TRUE(target.MessagesAfterQuiet(200ms).empty());
+}
+
+TEST_F(HotKey, ControlIsNotTaken) {
+    Helper target;
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
+    x.Tap(x.KeyCode(XK_F5), {x.KeyCode(XK_Control_L)});
+    EXPECT_TRUE(target.MessagesAfterQuiet().empty());
+}
+
+TEST_F(HotKey, HeldKeyGivesOneRelease) {
+    Helper target;
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 119), KB_STATUS_REGISTERED);
+    xcb_keycode_t f8 = x.KeyCode(XK_F8);
+    x.Press(f8);
+    std::this_thread::sleep_for(1500ms);
+    x.Release(f8);
+    EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
+
+    target.ClearMessages();
+    x.Tap(f8);
+    EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
+}
+
+TEST_F(HotKey, KeyHeldByAnotherProgramIsReported) {
+    xcb_keycode_t f8 = x.KeyCode(XK_F8);
+    ASSERT_TRUE(x.TryGrab(f8));
+    Helper target;
+    EXPECT_EQ(target.Register(WM_CAPTUREKEY, 119), KB_STATUS_KEY_TAKEN);
+    x.Ungrab(f8);
+    EXPECT_EQ(target.Register(WM_CAPTUREKEY, 119), KB_STATUS_REGISTERED);
+}
+
+TEST_F(HotKey, ReleaseArrivesOnceWhileAnotherClientHoldsTheKeyboard) {
+    Helper target;
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+    auto* grab =
+        xcb_grab_keyboard_reply(x.conn(),
+                                xcb_grab_keyboard(x.conn(), 0, x.root(), XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+    std::free(grab);
+
+    x.Tap(x.KeyCode(XK_F7), {x.KeyCode(XK_Alt_L)});
+    auto messages = target.MessagesAfterQuiet();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].wParam, 0);
+    EXPECT_TRUE(static_cast<uint32_t>(messages[0].lParam) & Bit29);
+
+    target.ClearMessages();
+    x.Tap(x.KeyCode(XK_F7), {x.KeyCode(XK_Control_L)});
+    EXPECT_TRUE(target.MessagesAfterQuiet().empty());
+
+    // Held long enough to auto-repeat.
+    x.Press(x.KeyCode(XK_F7));
+    std::this_thread::sleep_for(1200ms);
+    x.Release(x.KeyCode(XK_F7));
+    EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
+    xcb_ungrab_keyboard(x.conn(), XCB_CURRENT_TIME);
+    x.Sync();
+}
+
+TEST_F(HotKey, UnregisterDropsTheGrabAndKeepsTheTarget) {
+    Helper target;
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+    xcb_keycode_t f7 = x.KeyCode(XK_F7);
+    EXPECT_FALSE(x.TryGrab(f7));
+    target.Ask("unregister");
+    EXPECT_EQ(std::stoi(target.Ask("status")), KB_STATUS_NOT_REGISTERED);
+    EXPECT_TRUE(x.TryGrab(f7));
+    x.Ungrab(f7);
+    x.Tap(f7);
+    EXPECT_TRUE(target.MessagesAfterQuiet().empty());
+
+    Helper other;
+    EXPECT_EQ(other.Control(-16), 0);
+    auto messages = target.Messages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, static_cast<uint32_t>(DAXO_WM_REMOTECOMMAND));
+    EXPECT_EQ(messages[0].wParam, -16);
+    EXPECT_EQ(messages[0].lParam, 0);
+
+    // Registering again brings the key back.
+    EXPECT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+    target.ClearMessages();
+    x.Tap(f7);
+    EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
+}
+
+TEST_F(HotKey, UnloadingOrExitDropsTheGrab) {
+    xcb_keycode_t f6 = x.KeyCode(XK_F6);
+    for (const char* how : {"unload", "wep"}) {
+        SCOPED_TRACE(how);
+        Helper target;
+        ASSERT_EQ(target.Register(WM_CAPTUREKEY, 117), KB_STATUS_REGISTERED);
+        EXPECT_FALSE(x.TryGrab(f6));
+        std::string reply = target.Ask(how);
+        if (std::string(how) == "wep") {
+            EXPECT_EQ(reply, "1");
+        }
+        EXPECT_TRUE(x.TryGrab(f6));
+        x.Ungrab(f6);
+    }
+    {
+        Helper target;
+        ASSERT_EQ(target.Register(WM_CAPTUREKEY, 117), KB_STATUS_REGISTERED);
+    }
+    EXPECT_TRUE(x.TryGrab(f6));
+    x.Ungrab(f6);
+}
+
+TEST_F(HotKey, TheOneHookFollowsARegistrationFromAnotherProcess) {
+    Helper first, second;
+    ASSERT_EQ(first.Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
+    // The second process's registration retargets the first one's hook; the last caller wins.
+    ASSERT_EQ(second.Register(WM_CAPTUREKEY + 1, 117), KB_STATUS_REGISTERED);
+    x.Tap(x.KeyCode(XK_F5));
+    x.Tap(x.KeyCode(XK_F6));
+    auto messages = second.MessagesAfterQuiet();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, WM_CAPTUREKEY + 1);
+    EXPECT_TRUE(first.MessagesAfterQuiet(50ms).empty());
+}
+
+TEST_F(HotKey, RegisteringSomethingThatIsNotAWindowChangesNothing) {
+    Helper target;
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
+    EXPECT_EQ(target.Ask("register 1024 117 " + std::to_string(0x7ffff0u)), "0");
+    x.Tap(x.KeyCode(XK_F6));
+    x.Tap(x.KeyCode(XK_F5));
+    EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
+}
+
+TEST_F(HotKey, ReleaseForAWindowThatIsGoneIsWithdrawn) {
+    Helper target;
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
+    target.Ask("destroy");
+    x.Tap(x.KeyCode(XK_F5));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(x.HasRootProperty("_ZELVANE_DAXOSPRT_TARGET"));
+    EXPECT_TRUE(x.TryGrab(x.KeyCode(XK_F5)));
+    x.Ungrab(x.KeyCode(XK_F5));
+}
+
+TEST(Exports, OnlyTheEntriesAreExported) {
+    std::string command = "nm -D --defined-only '" + BuiltLibrary() + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> nm(popen(command.c_str(), "r"), pclose);
+    ASSERT_TRUE(nm);
+    std::set<std::string> names;
+    char line[512];
+    while (fgets(line, sizeof line, nm.get())) {
+        char kind;
+        char name[400];
+        if (sscanf(line, "%*s %c %399s", &kind, name) == 2 && kind == 'T') names.insert(name);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"DAXOCONTROL", "KBREGISTER", "KBREGISTRATIONSTATUS",
+                                            "KBRegister", "KBUNREGISTER", "KBUnRegister", "WEP"}));
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// Streams, the replacing file, text conversion and file name rules.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <vcl/Classes.h>
+#include <vcl/FileCtrl.h>
+#include <vcl/SysUtils.h>
+#include <vcl/Text.h>
+#include <win/Exec.h>
+#include <win/FileNames.h>
+
+#include <filesystem>
+#include <sys/resource.h>
+
+using namespace vcl;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+TEST(ReplacingFileStream, TargetChangesOnlyOnCommit) {
+    TempDir dir;
+    std::string target = dir / "data.bin";
+    WriteFileBytes(target, {1, 2, 3});
+    {
+        TReplacingFileStream s(target);
+        s.WriteBuffer("abcd", 4);
+        EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{1, 2, 3}));
+    } // dropped without Commit
+    EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{1, 2, 3}));
+    {
+        TReplacingFileStream s(target);
+        s.WriteBuffer("abcd", 4);
+        s.Commit();
+    }
+    EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(ReplacingFileStream, FailedWriteKeepsTheOldFile) {
+    TempDir dir;
+    std::string target = dir / "data.bin";
+    WriteFileBytes(target, {7});
+    rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    {
+        TReplacingFileStream s(target);
+        std::vector<char> big(4096, 'x');
+        EXPECT_THROW(s.WriteBuffer(big.data(), big.size()), EWriteError);
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{7}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(FileStream, OpenAndCreateErrorsCarryTheirTexts) {
+    try {
+        TFileStream s("/nonexistent/x", fmOpenRead);
+        FAIL();
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file /nonexistent/x");
+    }
+    try {
+        TFileStream s("/nonexistent/x", fmCreate);
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file /nonexistent/x");
+    }
+}
+
+TEST(Text, Windows1252RoundTripsThroughUnicode) {
+    std::string all;
+    for (int c = 1; c < 256; ++c)
+        all += static_cast<char>(c);
+    QString u = FromAnsi(all);
+    EXPECT_EQ(u[0x80 - 1], QChar(0x20AC)); // the euro sign
+    std::string back = ToAnsi(u);
+    for (int c = 1; c < 256; ++c) {
+        bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+        if (!undefined) {
+            EXPECT_EQ(static_cast<unsigned char>(back[c - 1]), c) << c;
+        }
+    }
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("\xe6\x97\xa5")), "?");
+    EXPECT_EQ(UpperCase("abc\xe9\xff"), "ABC\xc9\x9f");
+}
+
+TEST(FileNames, LookupIgnoresCaseButPrefersTheExactName) {
+    TempDir dir;
+    WriteFileBytes(dir / "DAXOSPRT.DLL", {});
+    EXPECT_EQ(win::FindInDirectory(dir.Path(), "daxosprt.dll"), dir / "DAXOSPRT.DLL");
+    WriteFileBytes(dir / "daxosprt.dll", {});
+    EXPECT_EQ(win::FindInDirectory(dir.Path(), "daxosprt.dll"), dir / "daxosprt.dll");
+    EXPECT_FALSE(win::FindInDirectory(dir.Path(), "other.dll"));
+    EXPECT_FALSE(win::FindInDirectory(dir.Path(), "../etc/passwd"));
+}
+
+TEST(FileNames, CommandLinesSplitWithQuotes) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"prog a b", {"prog", "a", "b"}},
+        {"  prog   a  ", {"prog", "a"}},
+        {"\"my prog\" \"a b\" c", {"my prog", "a b", "c"}},
+        {"prog \"\"", {"prog", ""}},
+        {"prog a;rm\\\"x", {"prog", "a;rm\"x"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(win::SplitCommandLine(c.line), c.args) << c.line;
+}
+
+TEST(Exec, ProgramsRunWithoutAShell) {
+    TempDir dir;
+    std::string marker = dir / "ran";
+    // A shell would run the second command; we pass it as one literal argument.
+    unsigned r = win::WinExec("touch \"" + marker + "\" ';touch " + marker + "2'", 1);
+    EXPECT_GE(r, 32u);
+    EXPECT_TRUE(
+        testing_support::WaitUntil([&] { return FileExists(marker); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(FileExists(marker + "2"));
+    EXPECT_LT(win::WinExec("no-such-program-anywhere", 1), 32u);
+    EXPECT_LT(win::WinExec("", 1), 32u);
+}
+
+TEST(FileMask, MatchesEachPatternWithoutRegardToCase) {
+    struct Case {
+        const char* name;
+        bool match;
+    } cases[] = {{"00000001.bmp", true}, {"00000001.BMP", true}, {"a.Jpg", true},
+                 {"a.jpeg", false},      {"bmp", false},         {".bmp", false},
+                 {"a.bmp.txt", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchesMask(c.name, "*.bmp;*.jpg"), c.match) << c.name;
+}

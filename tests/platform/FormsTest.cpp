@@ -1,0 +1,102 @@
+// The dispatcher, posted messages across the X server, hints and alignment.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <vcl/Align.h>
+#include <vcl/Dialogs.h>
+#include <vcl/Forms.h>
+#include <win/Messages.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStatusTipEvent>
+
+using namespace vcl;
+using namespace std::chrono_literals;
+
+TEST(Dispatch, ExceptionsReachOnExceptionOrTheStandardBox) {
+    TScriptedDialogs dialogs;
+    std::string seen;
+    Application->OnException = [&](TObject*, const Exception& e) { seen = e.Message(); };
+    Application->Dispatch([] { throw EInOutError("disk full", 28); });
+    EXPECT_EQ(seen, "disk full");
+    Application->Dispatch([] { throw std::runtime_error("plain"); });
+    EXPECT_EQ(seen, "plain");
+    Application->Dispatch([] { throw std::bad_alloc(); });
+    EXPECT_EQ(seen, "Out of memory");
+
+    Application->OnException = nullptr;
+    Application->Dispatch([] { throw Exception("boxed"); });
+    ASSERT_EQ(dialogs.History().size(), 1u);
+    EXPECT_EQ(dialogs.History()[0].text, "boxed");
+    EXPECT_EQ(dialogs.History()[0].type, mtError);
+}
+
+TEST(PostedMessages, ArriveThroughTheServerInOrderAndOnlyForTheirWindow) {
+    TMainWindowForm form(nullptr);
+    form.show();
+    HWND window = form.Handle();
+    std::vector<std::tuple<UINT, WPARAM, LPARAM>> got;
+    Application->RegisterMessageHandler(
+        window, [&](UINT m, WPARAM w, LPARAM l) { got.emplace_back(m, w, l); });
+    ASSERT_TRUE(PostMessage(window, 1028, -16, 0));
+    ASSERT_TRUE(PostMessage(window, 1024, -32768, static_cast<LPARAM>(0xE0000001u)));
+    EXPECT_FALSE(PostMessage(0, 1028, 0, 0));
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return got.size() == 2; }, 5s));
+    EXPECT_EQ(got[0], std::make_tuple(1028u, -16, 0));
+    EXPECT_EQ(got[1], std::make_tuple(1024u, -32768, static_cast<LPARAM>(0xE0000001u)));
+    Application->UnregisterMessageHandler(window);
+}
+
+TEST(PostedMessages, AHandlerThatThrowsGoesToOnException) {
+    TMainWindowForm form(nullptr);
+    form.show();
+    std::string seen;
+    Application->OnException = [&](TObject*, const Exception& e) { seen = e.Message(); };
+    Application->RegisterMessageHandler(
+        form.Handle(), [](UINT, WPARAM, LPARAM) { throw Exception("in handler"); });
+    ASSERT_TRUE(PostMessage(form.Handle(), 1025, 0, 0));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return !seen.empty(); }, 5s));
+    EXPECT_EQ(seen, "in handler");
+    Application->UnregisterMessageHandler(form.Handle());
+    Application->OnException = nullptr;
+}
+
+TEST(Hints, ShortPartPopsUpAndLongPartGoesToOnHint) {
+    TMainWindowForm form(nullptr);
+    auto* label = new QLabel(&form);
+    SetHint(label, "Page Setup|Set desired printed image size");
+    EXPECT_EQ(label->toolTip(), "Page Setup");
+    EXPECT_EQ(label->statusTip(), "Set desired printed image size");
+    SetHint(label, "Rename selected file");
+    EXPECT_EQ(label->toolTip(), label->statusTip());
+
+    std::string shown;
+    Application->OnHint = [&](TObject*) { shown = Application->Hint(); };
+    QStatusTipEvent tip("Set desired printed image size");
+    QCoreApplication::sendEvent(&form, &tip);
+    EXPECT_EQ(shown, "Set desired printed image size");
+    Application->OnHint = nullptr;
+}
+
+TEST(Align, TopBottomAndClientFollowTheParent) {
+    QWidget parent;
+    parent.resize(300, 200);
+    auto* top = new QWidget(&parent);
+    top->resize(10, 33);
+    auto* bottom = new QWidget(&parent);
+    bottom->resize(10, 23);
+    auto* client = new QWidget(&parent);
+    SetAlign(top, alTop);
+    SetAlign(bottom, alBottom);
+    SetAlign(client, alClient);
+    parent.show();
+    parent.resize(488, 280);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return top->width() == 488; }, 2s));
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 488, 33));
+    EXPECT_EQ(bottom->geometry(), QRect(0, 257, 488, 23));
+    EXPECT_EQ(client->geometry(), QRect(0, 33, 488, 224));
+    bottom->hide();
+    EXPECT_EQ(client->geometry(), QRect(0, 33, 488, 247));
+}

@@ -1,0 +1,53 @@
+// The profile file and the help file's keywords.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <shell/HelpViewer.h>
+#include <shell/Profile.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using testing_support::TempDir;
+
+namespace {
+class ProfileFile : public ::testing::Test {
+  protected:
+    void SetUp() override { setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1); }
+    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+    std::string Text() {
+        std::ifstream in(shell::ProfilePath());
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    TempDir dir_;
+};
+} // namespace
+
+TEST_F(ProfileFile, KeysAndSectionsMatchWithoutRegardToCase) {
+    EXPECT_EQ(shell::GetProfileString("Zelvane", "Location", "none"), "none");
+    ASSERT_TRUE(shell::WriteProfileString("Zelvane", "Location", "/home/u/DAXO"));
+    EXPECT_EQ(Text(), "[Zelvane]\nLocation=/home/u/DAXO\n");
+    EXPECT_EQ(shell::GetProfileString("ZELVANE", "location", ""), "/home/u/DAXO");
+
+    ASSERT_TRUE(shell::WriteProfileString("Other", "a", "1"));
+    ASSERT_TRUE(shell::WriteProfileString("zelvane", "LOCATION", "/opt/d"));
+    ASSERT_TRUE(shell::WriteProfileString("Zelvane", "Second", "x"));
+    EXPECT_EQ(Text(), "[Zelvane]\nLOCATION=/opt/d\nSecond=x\n[Other]\na=1\n");
+
+    ASSERT_TRUE(shell::WriteProfileString("Zelvane", "Second", std::nullopt));
+    EXPECT_EQ(Text(), "[Zelvane]\nLOCATION=/opt/d\n[Other]\na=1\n");
+    ASSERT_TRUE(shell::WriteProfileString("ZELVANE", std::nullopt, std::nullopt));
+    EXPECT_EQ(Text(), "[Other]\na=1\n");
+    EXPECT_EQ(shell::GetProfileString("Zelvane", "Location", "gone"), "gone");
+}
+
+TEST(HelpFile, KeywordsAreItsAnchors) {
+    EXPECT_EQ(
+        shell::HelpKeywords("<h2><a name=\"Image Viewer\">x</a></h2><A NAME = \"Page Setup\">"),
+        (std::vector<std::string>{"Image Viewer", "Page Setup"}));
+    EXPECT_FALSE(shell::WinHelp("/nonexistent/daxo.hlp", 3, ""));
+}

@@ -1,0 +1,174 @@
+#include "TestSupport.h"
+
+#include <win/WindowServices.h>
+#include <win/XConnection.h>
+
+#include <QCoreApplication>
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testing_support {
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return condition();
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zelvane-test-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string BinDir() {
+    const char* dir = std::getenv("ZELVANE_BIN_DIR");
+    return dir ? dir : "";
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+Program::Program(const std::string& path, const std::vector<std::string>& args,
+                 const std::string& cwd) {
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        ::execv(path.c_str(), cargv.data());
+        ::_exit(127);
+    }
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+}
+
+Program::~Program() {
+    if (!ended_ && pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+int Program::WaitExit(std::chrono::milliseconds timeout) {
+    WaitUntil([this] { return !Running(); }, timeout);
+    return ended_ ? status_ : -1;
+}
+
+bool Program::Running() {
+    if (ended_) return false;
+    int status;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return false;
+    }
+    return true;
+}
+
+HWND WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
+    HWND found = 0;
+    WaitUntil(
+        [&] {
+            struct Search {
+                pid_t pid;
+                HWND found;
+            } search{pid, 0};
+            win::EnumWindows(
+                [](HWND w, LPARAM p) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(static_cast<intptr_t>(p));
+                    if (static_cast<pid_t>(win::GetWindowWord(w, win::GWW_HINSTANCE)) == s->pid &&
+                        win::IsWindowVisible(w) &&
+                        win::GetWindowWord(w, win::GWW_HWNDPARENT) == 0) {
+                        s->found = w;
+                        return false;
+                    }
+                    return true;
+                },
+                static_cast<LPARAM>(reinterpret_cast<intptr_t>(&search)));
+            found = search.found;
+            return found != 0;
+        },
+        timeout);
+    return found;
+}
+
+void TypeChord(const std::vector<std::string>& keysyms) {
+    const win::XDisplay& d = win::Display();
+    std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(
+        xcb_key_symbols_alloc(d.conn), xcb_key_symbols_free);
+    std::vector<xcb_keycode_t> codes;
+    for (const std::string& name : keysyms) {
+        xcb_keysym_t sym = name == "Alt_L"     ? XK_Alt_L
+                           : name == "Shift_L" ? XK_Shift_L
+                           : name == "Escape"  ? XK_Escape
+                           : name == "F4"      ? XK_F4
+                           : name == "Print"   ? XK_Print
+                           : name == "Return"  ? XK_Return
+                                               : static_cast<xcb_keysym_t>(name[0]);
+        std::unique_ptr<xcb_keycode_t, win::FreeDeleter> code(
+            xcb_key_symbols_get_keycode(symbols.get(), sym));
+        if (!code || *code == XCB_NO_SYMBOL) throw std::runtime_error("no keycode for " + name);
+        codes.push_back(*code);
+    }
+    for (xcb_keycode_t c : codes)
+        xcb_test_fake_input(d.conn, XCB_KEY_PRESS, c, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        xcb_test_fake_input(d.conn, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    win::XReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(d.conn, xcb_get_input_focus(d.conn), nullptr));
+}
+
+void RequestClose(HWND window) {
+    const win::XDisplay& d = win::Display();
+    xcb_client_message_event_t ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = win::Atom("_NET_CLOSE_WINDOW");
+    ev.data.data32[0] = XCB_CURRENT_TIME;
+    ev.data.data32[1] = 2;
+    xcb_send_event(d.conn, 0, d.root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(d.conn);
+}
+
+} // namespace testing_support
