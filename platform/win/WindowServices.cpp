@@ -18,11 +18,17 @@ constexpr uint32_t IconicState = 3;     // ICCCM WM_STATE
 constexpr uint32_t SourcePager = 2;     // EWMH source indication
 constexpr uint32_t NetRestackBelow = 1; // stack mode of _NET_RESTACK_WINDOW
 constexpr auto SettleLimit = std::chrono::milliseconds(300);
+// Managers animate a window out of its icon by moving its frame; it has arrived once the frame
+// stood still for a few of their animation steps (60 per second).
+constexpr auto RestoreLimit = std::chrono::milliseconds(600);
+constexpr auto StandingStill = std::chrono::milliseconds(50);
 constexpr auto PollStep = std::chrono::milliseconds(2);
 constexpr auto RepaintGrace = std::chrono::milliseconds(20);
 
-// The top-level window an activation was last asked for; UpdateWindow waits for it.
+// The top-level windows an activation and a restore were last asked for; UpdateWindow waits
+// for them.
 HWND pendingActivation = 0;
+HWND pendingRestore = 0;
 
 xcb_connection_t* Conn() {
     return Display().conn;
@@ -195,9 +201,13 @@ void Restack(HWND window, uint32_t stackMode) {
     xcb_configure_window(Conn(), window, XCB_CONFIG_WINDOW_STACK_MODE, &value);
 }
 
+// On top of the stack, but for its own owned windows, which managers keep above it.
 bool IsTopmost(HWND top) {
-    auto windows = TopLevelWindows();
-    return !windows.empty() && windows.front() == top;
+    for (HWND window : TopLevelWindows()) {
+        if (window == top) return true;
+        if (GetWindowWord(window, GWW_HWNDPARENT) != top) return false;
+    }
+    return false;
 }
 
 // The rectangle of the window's outer edge (its border included) in root coordinates.
@@ -334,6 +344,7 @@ BOOL OpenIcon(HWND window) {
     HWND top = TopLevelOf(window);
     if (!top) return false;
     xcb_map_window(Conn(), top);
+    pendingRestore = top;
     if (WindowManagerRunning())
         RequestActivation(top);
     else
@@ -389,6 +400,21 @@ BOOL UpdateWindow(HWND window) {
     }
     while (!IsWindowVisible(window) && pending()) {
         std::this_thread::sleep_for(PollStep);
+        waited = true;
+    }
+    if (top && top == pendingRestore) {
+        deadline += RestoreLimit - SettleLimit;
+        RECT last{}, now{};
+        GetWindowRect(top, &last);
+        auto still = std::chrono::steady_clock::now();
+        while (pending() && std::chrono::steady_clock::now() - still < StandingStill) {
+            std::this_thread::sleep_for(PollStep);
+            if (GetWindowRect(top, &now) && !(now == last)) {
+                last = now;
+                still = std::chrono::steady_clock::now();
+            }
+        }
+        pendingRestore = 0;
         waited = true;
     }
     Sync();

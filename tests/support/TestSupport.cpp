@@ -102,31 +102,30 @@ bool Program::Running() {
     return true;
 }
 
+namespace {
+// EnumWindows passes only 32 bits along, too few for a pointer.
+pid_t searchedPid = 0;
+HWND foundWindow = 0;
+BOOL FindWindowOfPid(HWND w, LPARAM) {
+    if (static_cast<pid_t>(win::GetWindowWord(w, win::GWW_HINSTANCE)) == searchedPid &&
+        win::IsWindowVisible(w) && win::GetWindowWord(w, win::GWW_HWNDPARENT) == 0) {
+        foundWindow = w;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 HWND WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
-    HWND found = 0;
     WaitUntil(
         [&] {
-            struct Search {
-                pid_t pid;
-                HWND found;
-            } search{pid, 0};
-            win::EnumWindows(
-                [](HWND w, LPARAM p) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(static_cast<intptr_t>(p));
-                    if (static_cast<pid_t>(win::GetWindowWord(w, win::GWW_HINSTANCE)) == s->pid &&
-                        win::IsWindowVisible(w) &&
-                        win::GetWindowWord(w, win::GWW_HWNDPARENT) == 0) {
-                        s->found = w;
-                        return false;
-                    }
-                    return true;
-                },
-                static_cast<LPARAM>(reinterpret_cast<intptr_t>(&search)));
-            found = search.found;
-            return found != 0;
+            searchedPid = pid;
+            foundWindow = 0;
+            win::EnumWindows(FindWindowOfPid, 0);
+            return foundWindow != 0;
         },
         timeout);
-    return found;
+    return foundWindow;
 }
 
 void TypeChord(const std::vector<std::string>& keysyms) {
@@ -168,6 +167,27 @@ void RequestClose(HWND window) {
     xcb_send_event(d.conn, 0, d.root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
+    xcb_flush(d.conn);
+}
+
+TestWindow::TestWindow(const std::string& title, int x, int y, int width, int height) {
+    const win::XDisplay& d = win::Display();
+    window_ = xcb_generate_id(d.conn);
+    uint32_t values[] = {d.screen->white_pixel, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(d.conn, XCB_COPY_FROM_PARENT, window_, d.root, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      d.screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                        8, static_cast<uint32_t>(title.size()), title.data());
+    xcb_map_window(d.conn, window_);
+    xcb_flush(d.conn);
+    WaitUntil([this] { return win::IsWindowVisible(window_); }, std::chrono::seconds(5));
+}
+
+TestWindow::~TestWindow() {
+    const win::XDisplay& d = win::Display();
+    xcb_destroy_window(d.conn, window_);
     xcb_flush(d.conn);
 }
 

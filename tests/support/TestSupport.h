@@ -55,4 +55,16 @@ void TypeChord(const std::vector<std::string>& keysyms);
 // Asks the window manager to close the window, as its close button does.
 void RequestClose(HWND window);
 
+// A plain top-level window of the test process (another program's window, as far as the
+// program under test can tell), mapped and waited for.
+class TestWindow {
+  public:
+    TestWindow(const std::string& title, int x, int y, int width, int height);
+    ~TestWindow();
+    HWND Handle() const { return window_; }
+
+  private:
+    HWND window_ = 0;
+};
+
 } // namespace testing_support

@@ -1,0 +1,13 @@
+// Bringing the running instance of a program to the front from a second start.
+#pragma once
+
+#include "win/Windows.h"
+
+#include <string>
+
+// Restores (when iconic) or raises the first visible unowned top-level window of the instance
+// that holds the module's instance selection ("daxo.exe"). Does nothing when none runs.
+void ActivatePrevInstance(const std::string& module);
+
+// The enumeration callback: false (stop) once it has acted on a window.
+BOOL PrevInstanceEnumProc(HWND window, LPARAM lParam);

@@ -1,0 +1,186 @@
+// daxo.exe started as a user starts it: one instance, the image store, the hidden start and the
+// configuration file written by every way of closing the main window.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <win/Messages.h>
+#include <win/WindowServices.h>
+#include <win/XConnection.h>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+std::string Daxo() {
+    return BinDir() + "/daxo.exe";
+}
+
+// The file a first run writes, spelled out field by field.
+std::vector<uint8_t> DefaultConfiguration(bool hidden = false) {
+    std::vector<uint8_t> f;
+    auto u8 = [&](uint8_t v) { f.push_back(v); };
+    auto u16 = [&](uint16_t v) { u8(v & 0xFF), u8(v >> 8); };
+    auto i32 = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            u8(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    auto zeros = [&](int n) { f.insert(f.end(), n, 0); };
+    auto text = [&](const char* s, size_t room) {
+        u8(static_cast<uint8_t>(std::strlen(s)));
+        f.insert(f.end(), s, s + std::strlen(s));
+        zeros(static_cast<int>(room - std::strlen(s)));
+    };
+    u16(2), u16(2), i32(-1), zeros(2 + 4), u16(hidden ? 1 : 0), zeros(2 + 2);
+    const char* header = "DAXO BINARY CONFIGURATION DATA";
+    f.insert(f.end(), header, header + 30);
+    zeros(8);
+    u16(44);
+    i32(-16), i32(0x800000), i32(0x00FFFF), i32(0x800000), i32(-6), i32(-9);
+    text("System", 31);
+    u16(10), u8(0), i32(0), u8(0), u16(7), u8(0);
+    text("3.50", 5);
+    u8(0x00), u8(0x00), u8(0x40), u8(0x40); // 3.0 as an IEEE single
+    u8(1), u8(1), u16(0), u8(0);
+    u8(1), u8(0); // the empty comment
+    u8(75), u8(0), u8(0), u8(100), u8(0), u8(1);
+    return f;
+}
+
+class DaxoStart : public ::testing::Test {
+  protected:
+    std::string ConfigFile() { return dir_ / "daxocnfg.dat"; }
+    // Starts daxo.exe in the program directory and waits for its main window.
+    HWND Start(Program& program) {
+        HWND window = WaitForWindowOf(program.Pid(), 15s);
+        EXPECT_NE(window, 0u) << "no main window";
+        // Until the window manager has made it active, typed keys would go elsewhere.
+        WaitUntil([&] { return win::GetActiveWindow() == window; }, 3s);
+        return window;
+    }
+    TempDir dir_;
+};
+} // namespace
+
+TEST(DefaultConfigurationSpelling, Is150Bytes) {
+    EXPECT_EQ(DefaultConfiguration().size(), 150u);
+}
+
+TEST_F(DaxoStart, EveryWayOfClosingWritesTheConfiguration) {
+    struct Way {
+        const char* name;
+        std::function<void(HWND)> close;
+    } ways[] = {
+        {"File Exit (Alt+X)",
+         [](HWND) {
+             TypeChord({"Alt_L", "x"});
+         }},
+        {"window close", [](HWND w) { RequestClose(w); }},
+        {"Alt+F4",
+         [](HWND) {
+             TypeChord({"Alt_L", "F4"});
+         }},
+        {"remote command 0", [](HWND w) { win::PostMessage(w, 1028, 0, 0); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        fs::remove(ConfigFile());
+        Program daxo(Daxo(), {}, dir_.Path());
+        HWND window = Start(daxo);
+        ASSERT_NE(window, 0u);
+        way.close(window);
+        ASSERT_EQ(daxo.WaitExit(10s), 0);
+        EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration());
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "scrn-pix"));
+}
+
+TEST_F(DaxoStart, TheStoreIsReusedAndItsFilesStay) {
+    fs::create_directory(dir_ / "scrn-pix");
+    WriteFileBytes(dir_ / "scrn-pix/00000003.bmp", {1, 2, 3});
+    Program daxo(Daxo(), {}, dir_.Path());
+    HWND window = Start(daxo);
+    win::PostMessage(window, 1028, 0, 0);
+    ASSERT_EQ(daxo.WaitExit(10s), 0);
+    EXPECT_EQ(ReadFileBytes(dir_ / "scrn-pix/00000003.bmp"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_F(DaxoStart, ASecondStartRaisesTheFirstAndEndsAtOnce) {
+    Program first(Daxo(), {}, dir_.Path());
+    HWND window = Start(first);
+    ASSERT_NE(window, 0u);
+    TestWindow other("another program", 100, 100, 300, 200);
+    win::BringWindowToTop(other.Handle());
+    ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 5s));
+
+    Program second(Daxo(), {"/hide"}, dir_.Path());
+    EXPECT_EQ(second.WaitExit(10s), 0);
+    EXPECT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == window; }, 5s));
+    EXPECT_FALSE(fs::exists(ConfigFile())) << "the second start wrote the configuration";
+
+    // An iconic first instance is restored.
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = win::Atom("WM_CHANGE_STATE");
+    ev.data.data32[0] = 3; // IconicState
+    const win::XDisplay& d = win::Display();
+    xcb_send_event(d.conn, 0, d.root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(d.conn);
+    ASSERT_TRUE(WaitUntil([&] { return win::IsIconic(window); }, 5s));
+    Program third(Daxo(), {}, dir_.Path());
+    EXPECT_EQ(third.WaitExit(10s), 0);
+    EXPECT_TRUE(
+        WaitUntil([&] { return !win::IsIconic(window) && win::IsWindowVisible(window); }, 5s));
+
+    win::PostMessage(window, 1028, 0, 0);
+    EXPECT_EQ(first.WaitExit(10s), 0);
+}
+
+TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
+    TestWindow other("another program", 50, 50, 400, 300);
+    win::BringWindowToTop(other.Handle());
+    ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 5s));
+
+    Program daxo(Daxo(), {"/HIDE"}, dir_.Path());
+    HWND window = WaitForWindowOf(daxo.Pid(), 15s);
+    ASSERT_NE(window, 0u);
+    // Centred: the client area (488 x 302) starts at ((1280 - 488) / 2, (1024 - 302) / 2).
+    POINT origin{0, 0};
+    WaitUntil(
+        [&] {
+            origin = {0, 0};
+            win::ClientToScreen(window, &origin);
+            return std::abs(origin.x - 396) <= 12 && std::abs(origin.y - 361) <= 30;
+        },
+        5s);
+    EXPECT_NEAR(origin.x, 396, 12);
+    EXPECT_NEAR(origin.y, 361, 30);
+    RECT c{};
+    win::GetClientRect(window, &c);
+    EXPECT_EQ(c.right, 488);
+    EXPECT_EQ(c.bottom, 302);
+    EXPECT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 3s));
+    EXPECT_TRUE(WaitUntil([&] { return win::GetNextWindow(window, GW_HWNDNEXT) == 0; }, 3s))
+        << "not at the bottom of the stacking order";
+
+    win::PostMessage(window, 1028, 0, 0);
+    ASSERT_EQ(daxo.WaitExit(10s), 0);
+    EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration(true));
+
+    // "/show" clears the setting for later starts too.
+    for (const char* arg : {"/show", ""}) {
+        Program again(Daxo(), {arg}, dir_.Path());
+        HWND w = Start(again);
+        win::PostMessage(w, 1028, 0, 0);
+        ASSERT_EQ(again.WaitExit(10s), 0);
+        EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration(false)) << arg;
+    }
+}

@@ -1,0 +1,189 @@
+#include "TestSupport.h"
+
+#include "jpegcodec/JPEGLibraryBinding.h"
+
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace testsupport {
+
+void UseBuiltLibrary() {
+    const char* bin = std::getenv("ZELVANE_BIN_DIR");
+    SetJPEGLibraryFileForTesting(std::string(bin ? bin : ".") + "/gxjpeg.dll");
+}
+
+TempDir::TempDir() {
+    std::string pattern =
+        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/jpegtest.XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+}
+
+TempDir::~TempDir() {
+    for (const std::string& e : Entries())
+        ::unlink(Path(e).c_str());
+    ::rmdir(dir_.c_str());
+}
+
+std::vector<std::string> TempDir::Entries() const {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir_.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string RunTool(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid;
+    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string out;
+    if (rc == 0) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    if (rc != 0) throw std::runtime_error("cannot run " + argv[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(argv[0] + " failed");
+    return out;
+}
+
+std::string Cjpeg() {
+    return ZELVANE_CJPEG;
+}
+std::string Djpeg() {
+    return ZELVANE_DJPEG;
+}
+std::string Rdjpgcom() {
+    return ZELVANE_RDJPGCOM;
+}
+std::string Wrjpgcom() {
+    return ZELVANE_WRJPGCOM;
+}
+
+Pnm ReadPnm(const std::string& path) {
+    std::vector<uint8_t> data = ReadFile(path);
+    Pnm pnm;
+    size_t pos = 2;
+    auto number = [&] {
+        while (pos < data.size() && std::isspace(data[pos]))
+            ++pos;
+        int v = 0;
+        while (pos < data.size() && std::isdigit(data[pos]))
+            v = v * 10 + (data[pos++] - '0');
+        return v;
+    };
+    if (data.size() < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '6'))
+        throw std::runtime_error("not a PNM: " + path);
+    pnm.channels = data[1] == '6' ? 3 : 1;
+    pnm.width = number();
+    pnm.height = number();
+    number(); // maximum value, 255
+    ++pos;
+    pnm.pixels.assign(data.begin() + static_cast<std::ptrdiff_t>(pos), data.end());
+    if (pnm.pixels.size() != static_cast<size_t>(pnm.width) * pnm.height * pnm.channels)
+        throw std::runtime_error("short PNM: " + path);
+    return pnm;
+}
+
+void WritePpm(const std::string& path, const vcl::TBitmap& bitmap) {
+    std::string head =
+        "P6\n" + std::to_string(bitmap.Width()) + " " + std::to_string(bitmap.Height()) + "\n255\n";
+    std::vector<uint8_t> data(head.begin(), head.end());
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            vcl::TPaletteEntry c = PixelColour(bitmap, x, y);
+            data.insert(data.end(), {c.Red, c.Green, c.Blue});
+        }
+    WriteFile(path, data);
+}
+
+vcl::TBitmap ScreenLike(int width, int height) {
+    vcl::TBitmap bmp(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = bmp.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            uint8_t b, g, r;
+            if (y < height / 12) { // title bar: blue gradient
+                r = static_cast<uint8_t>(20 + 100 * x / width);
+                g = static_cast<uint8_t>(40 + 120 * x / width);
+                b = 200;
+            } else if (x < width / 5) { // side panel
+                r = 60, g = 60, b = 70;
+            } else { // a window with lines of "text"
+                bool stroke = (y / 3) % 6 == 0 && (x / 5) % 7 != 0 && x % 97 < 80;
+                r = g = b = stroke ? 30 : 240;
+                if ((x / 64 + y / 64) % 5 == 0) r = 220, g = 80, b = 40; // an icon or picture
+            }
+            row[4 * x] = b;
+            row[4 * x + 1] = g;
+            row[4 * x + 2] = r;
+        }
+    }
+    return bmp;
+}
+
+vcl::TPaletteEntry PixelColour(const vcl::TBitmap& bitmap, int x, int y) {
+    QRgb c = bitmap.Image().pixel(x, y);
+    return {static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
+            static_cast<uint8_t>(qBlue(c))};
+}
+
+double MeanDifference(const vcl::TBitmap& bitmap, const Pnm& pnm) {
+    if (pnm.width != bitmap.Width() || pnm.height != bitmap.Height() || pnm.channels != 3)
+        throw std::runtime_error("size mismatch");
+    double sum = 0;
+    for (int y = 0; y < pnm.height; ++y)
+        for (int x = 0; x < pnm.width; ++x) {
+            vcl::TPaletteEntry c = PixelColour(bitmap, x, y);
+            const uint8_t* p = &pnm.pixels[(static_cast<size_t>(y) * pnm.width + x) * 3];
+            sum += std::abs(c.Red - p[0]) + std::abs(c.Green - p[1]) + std::abs(c.Blue - p[2]);
+        }
+    return sum / (3.0 * pnm.width * pnm.height);
+}
+
+} // namespace testsupport

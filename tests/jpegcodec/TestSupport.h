@@ -1,0 +1,56 @@
+// Helpers of the codec tests: the built library, the peer tools, images and files.
+#pragma once
+
+#include "vcl/Graphics.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Points the binding at build/bin/gxjpeg.dll, the link the build makes.
+void UseBuiltLibrary();
+
+// A fresh directory under the system's temporary directory, removed by the destructor.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::vector<std::string> Entries() const;
+
+  private:
+    std::string dir_;
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::vector<uint8_t>& data);
+
+// Runs a program (no shell) and returns its standard output; a failure to run or a nonzero
+// exit raises std::runtime_error.
+std::string RunTool(const std::vector<std::string>& argv);
+// The peer tools, from the build's compile definitions; empty when not found.
+std::string Cjpeg();
+std::string Djpeg();
+std::string Rdjpgcom();
+std::string Wrjpgcom();
+
+// A decoded PNM (P5 gray or P6 colour) as written by djpeg.
+struct Pnm {
+    int width = 0, height = 0, channels = 0;
+    std::vector<uint8_t> pixels; // r, g, b or gray
+};
+Pnm ReadPnm(const std::string& path);
+void WritePpm(const std::string& path, const vcl::TBitmap& bitmap24);
+
+// A 24-bit picture like a desktop: flat panels, a title bar gradient, text-like strokes.
+vcl::TBitmap ScreenLike(int width, int height);
+// Colour of a pixel of any depth, through the palette for indexed depths.
+vcl::TPaletteEntry PixelColour(const vcl::TBitmap& bitmap, int x, int y);
+// Mean absolute difference per channel between a bitmap and an RGB PNM of the same size.
+double MeanDifference(const vcl::TBitmap& bitmap, const Pnm& pnm);
+
+} // namespace testsupport
