@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "Config.h"
+#include "Jpegset.h"
 #include "SpeedGlyphs.h"
 
 #include <hotkey/KBStatus.h>
@@ -87,8 +88,21 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
     for (int i = 0; i < SpeedGlyphCount; ++i)
         SetGlyph(speedButtons[i], SpeedGlyphs[i]);
 
+    // The codec components bind the JPEG library as they are made; a failure ends the start.
+    JPEGFileCompressor1 = new TJPEGFileCompressor(this);
+    JPEGFileDecompressor1 = new TJPEGFileDecompressor(this);
+    JPEGFileDecompressor1->OnJPEGComment = [this](TJPEGBase* s, const char* c) {
+        JPEGFileDecompressor1JPEGComment(s, c);
+    };
     ColorDialog1 = new TColorDialog(this);
     FontDialog1 = new TFontDialog(this);
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->Title = "Save Image As";
+    SaveDialog1->DefaultExt = "bmp";
+    SaveDialog1->Filter =
+        "BMP/JPG (*.bmp, *.jpg)|*.bmp;*.jpg|Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg";
+    SaveDialog1->Options =
+        ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofNoReadOnlyReturn;
 
     WireHandlers();
     Application->RegisterMessageHandler(
@@ -125,6 +139,12 @@ void TMainForm::WireHandlers() {
     menu(F6Item, &TMainForm::F6ItemClick);
     menu(F7Item, &TMainForm::F7ItemClick);
     menu(F8Item, &TMainForm::F8ItemClick);
+    menu(RefreshItem, &TMainForm::RefreshItemClick);
+    menu(SaveModsItem, &TMainForm::SaveButtonClick);
+    menu(SaveToItem, &TMainForm::SaveToFileButtonClick);
+    menu(CompactmemoryItem, &TMainForm::CompactmemoryItemClick);
+    menu(byHandleItem, &TMainForm::byHandleItemClick);
+    menu(byTitleItem, &TMainForm::byTitleItemClick);
 
     auto speed = [this](QAbstractButton* button, void (TMainForm::*handler)(TObject*)) {
         OnClick(button, this, [this, handler](TObject* s) { (this->*handler)(s); });
@@ -135,18 +155,22 @@ void TMainForm::WireHandlers() {
     speed(SpeedButton13, &TMainForm::HelpContents);
     speed(SpeedButton14, &TMainForm::HelpSearch);
     speed(SpeedButton15, &TMainForm::HelpHowToUse);
+    speed(SaveButton, &TMainForm::SaveButtonClick);
+    speed(BMPJPGButton, &TMainForm::BMPJPGButtonClick);
+    speed(SaveToFileButton, &TMainForm::SaveToFileButtonClick);
+
+    FileListBox1->OnClick = [this](TObject* s) { FileListBox1Click(s); };
+    image2->OnCapture = [this](TObject* s) { image2Capture(s); };
 
     // Commands whose handlers are not part of this program yet stay visible but disabled.
-    QWidget* pendingControls[] = {DeleteButton,  CopyButton,    FullViewButton, PrintButton,
-                                  RenameButton,  CaptionButton, SaveButton,     exebutton,
-                                  resizebutton,  cropbutton,    BMPJPGButton,   SaveToFileButton,
-                                  SpeedButton1,  SpeedButton2,  SpeedButton3,   SpeedButton7,
-                                  SpeedButton8,  SpeedButton9,  SpeedButton10,  SpeedButton11,
-                                  SpeedButton12, SpeedButton16, SpeedButton17,  SpeedButton18};
+    QWidget* pendingControls[] = {
+        DeleteButton,  CopyButton,    FullViewButton, PrintButton,   RenameButton,  CaptionButton,
+        exebutton,     resizebutton,  cropbutton,     SpeedButton1,  SpeedButton2,  SpeedButton3,
+        SpeedButton7,  SpeedButton8,  SpeedButton9,   SpeedButton10, SpeedButton11, SpeedButton12,
+        SpeedButton16, SpeedButton17, SpeedButton18};
     for (QWidget* w : pendingControls)
         w->setEnabled(false);
-    QAction* pendingItems[] = {SaveToItem,
-                               DeleteItem,
+    QAction* pendingItems[] = {DeleteItem,
                                PageSetupItem,
                                PrinterSetupItem,
                                PrintItem,
@@ -156,8 +180,6 @@ void TMainForm::WireHandlers() {
                                AddCaptionItem,
                                CropItem,
                                InvertColorsItem,
-                               SaveModsItem,
-                               RefreshItem,
                                MainWindowItem,
                                HeadingsItem,
                                FileListBoxItem,
@@ -177,12 +199,9 @@ void TMainForm::WireHandlers() {
                                ShowReminderItem,
                                ResequenceItem,
                                HideWindowScreenCopyingItem,
-                               CompactmemoryItem,
                                DeleteCorruptFilesItem,
                                EditNotesItem,
                                ListAllImageFilesItem,
-                               byHandleItem,
-                               byTitleItem,
                                ViewOtherFilesItem,
                                SystemColorDepthItem,
                                HelpAboutItem};
@@ -190,8 +209,11 @@ void TMainForm::WireHandlers() {
         a->setEnabled(false);
 }
 
-void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM) {
+void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_CAPTUREKEY:
+        WMCaptureKey(wParam, lParam);
+        break;
     case WM_RESTOREPOSITION:
         WMRestorePosition();
         break;
@@ -281,6 +303,21 @@ void TMainForm::FormCreate(TObject*) {
     PreviewBoxHeight = static_cast<int16_t>(image2->height());
     PreviewPanelWidth = static_cast<int16_t>(Panel1->width());
     PreviewPanelHeight = static_cast<int16_t>(Panel1->height());
+
+    guarded([this] { ApplyJPEGSettingsToCodec(); });
+
+    AddonProgramPath = ProgramDir + "daxoaexe.exe";
+    RunAddonProgram = FileExists(AddonProgramPath);
+    if (FileExists(ProgramDir + "daxoadll.dll")) LoadAddon(ProgramDir + "daxoadll.dll");
+}
+
+void TMainForm::ApplyJPEGSettingsToCodec() {
+    JPEGFileCompressor1->SetComment(Settings.JPGComment);
+    JPEGFileCompressor1->SetQuality(Settings.CompressionQuality);
+    JPEGFileCompressor1->SetProgressiveJPEG(Settings.SaveProgressive);
+    JPEGFileCompressor1->SetGrayscaleOutput(Settings.SaveGrayscale);
+    JPEGFileDecompressor1->SetGrayScaleOutput(Settings.DisplayGrayscale);
+    ApplyJPEGSettings(*this);
 }
 
 void TMainForm::WMRestorePosition() {
@@ -292,6 +329,7 @@ void TMainForm::WMRestorePosition() {
 }
 
 void TMainForm::AppException(TObject*, const Exception& E) {
+    ModifiedFileName.clear();
     image2->Picture().Clear();
     image2->Invalidate();
     Panel1->resize(PreviewPanelWidth, PreviewPanelHeight);
@@ -330,6 +368,7 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {
     Settings.FileListColor = GetColor(FileListBox1, Settings.FileListColor);
     Settings.FileListTextColor = GetFontColor(FileListBox1, Settings.FileListTextColor);
     WriteConfiguration();
+    if (AddonLoaded) UnloadAddon();
     FreeHotKeyLibrary();
 }
 
@@ -383,6 +422,7 @@ void TMainForm::ResetConfigurationItemClick(TObject*) {
     Settings.SaveProgressive = false;
     Settings.SaveGrayscale = false;
     Settings.DisplayGrayscale = false;
+    ApplyJPEGSettingsToCodec();
 }
 
 void TMainForm::SetCaptureKey(uint16_t Key) {
@@ -440,9 +480,37 @@ void TMainForm::ReportCaptureKeyTrouble(const std::string& text) {
 }
 
 void TMainForm::WMRemoteCommand(int32_t Code) {
+    if (Code > 0) {
+        RequestCapture(false, false, static_cast<HWND>(Code));
+        return;
+    }
     switch (Code) {
     case rcClose:
         close();
+        break;
+    case rcAddonProgramOff:
+        RunAddonProgram = false;
+        break;
+    case rcAddonProgramCheck:
+        RunAddonProgram = FileExists(AddonProgramPath);
+        break;
+    case rcUnloadAddon:
+        UnloadAddon();
+        break;
+    case rcLoadAddon:
+        if (FileExists(ProgramDir + "daxoadll.dll")) LoadAddon(ProgramDir + "daxoadll.dll");
+        break;
+    case rcCaptureScreen:
+        RequestCapture(false, false, 0);
+        break;
+    case rcCaptureActiveWindow:
+        RequestCapture(true, false, 0);
+        break;
+    case rcCaptureClientArea:
+        RequestCapture(true, true, 0);
+        break;
+    case rcCompactMemory:
+        CompactmemoryItemClick(nullptr);
         break;
     case rcUnregisterKey:
         if (KBUnRegister) KBUnRegister();

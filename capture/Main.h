@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "ui_Main.h"
 
+#include <jpegcodec/gxljpeg.h>
 #include <vcl/Cursors.h>
 #include <vcl/Forms.h>
 #include <vcl/StdDialogs.h>
@@ -31,6 +32,25 @@ extern TKBRegister KBRegister;
 extern TKBUnRegister KBUnRegister;
 extern const char* const HotKeyLibraryName;
 
+// The preview and the file it came from.
+extern std::string ModifiedFileName; // "" when no unsaved edit is pending
+extern std::string LastJPGComment;
+extern vcl::HCURSOR SavedCursor;
+
+// The add-ons in the program directory.
+using TOnDaxoSave = int16_t (*)(const char* path);
+extern HMODULE AddonLibraryHandle;
+extern bool AddonLoadFailed; // a failed load is not tried again until UnloadAddon
+extern bool AddonLoaded;
+extern TOnDaxoSave ondaxosave;
+extern std::string AddonProgramPath;
+extern bool RunAddonProgram;
+
+// Results of SaveImageToFile.
+constexpr int16_t srWritten = 0;
+constexpr int16_t srOutOfMemory = 1;
+constexpr int16_t srInOutError = 2;
+
 class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
   public:
     explicit TMainForm(vcl::TComponent* owner);
@@ -49,6 +69,29 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void WMRestorePosition();
     void WMRemoteCommand(int32_t Code);
 
+    // The capture road.
+    void WMCaptureKey(WPARAM wParam, LPARAM lParam);
+    void RequestCapture(bool Active, bool Client, HWND Wnd);
+    void image2Capture(TObject* Sender);
+    void byHandleItemClick(TObject* Sender);
+    void byTitleItemClick(TObject* Sender);
+    void LoadAddon(const std::string& Path);
+    void UnloadAddon();
+    void RunCommandLine(const std::string& CommandLine);
+
+    // The file list and the preview.
+    void FileListBox1Click(TObject* Sender);
+    void ClearPreview();
+    void RefreshItemClick(TObject* Sender);
+    void JPEGFileDecompressor1JPEGComment(TJPEGBase* Sender, const char* Comment);
+
+    // Saving images.
+    int16_t SaveImageToFile(const std::string& FileName);
+    void SaveButtonClick(TObject* Sender);
+    void BMPJPGButtonClick(TObject* Sender);
+    void SaveToFileButtonClick(TObject* Sender);
+    void CompactmemoryItemClick(TObject* Sender);
+
     void ResetConfigurationItemClick(TObject* Sender);
     void DefaultsItemClick(TObject* Sender);
 
@@ -62,15 +105,23 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void BindHotKeyLibrary();
     void FreeHotKeyLibrary();
 
+    TJPEGFileCompressor* JPEGFileCompressor1;
+    TJPEGFileDecompressor* JPEGFileDecompressor1;
     vcl::TColorDialog* ColorDialog1;
     vcl::TFontDialog* FontDialog1;
+    vcl::TSaveDialog* SaveDialog1;
 
   private:
     void WireHandlers();
     void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterCaptureKey();
+    // The JPEG settings into the codec components, as the start and the reset do it.
+    void ApplyJPEGSettingsToCodec();
     // Tells the user once, on the status line, why the capture key does not work.
     void ReportCaptureKeyTrouble(const std::string& text);
+    // The bitmap the preview shows; nullptr when it holds none.
+    vcl::TBitmap* PreviewBitmap();
+    void WriteImage(const std::string& FileName, bool asJPEG);
     bool keyTroubleReported_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "PrevInst.h"
 #include "Startup.h"
 
+#include <jpegcodec/gxljpeg.h>
 #include <shell/HelpViewer.h>
 #include <vcl/Dialogs.h>
 #include <vcl/Forms.h>
@@ -24,6 +25,7 @@ int Fatal(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    RegisterJPEGFormat();
     if (win::ClaimInstance(ModuleName)) {
         ActivatePrevInstance(ModuleName);
         return 0;

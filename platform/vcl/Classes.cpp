@@ -175,8 +175,9 @@ void TReplacingFileStream::Commit() {
     fd_ = -1;
     bool ok = ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0)
-        throw EWriteError("Stream write error");
+    if (!ok) throw EWriteError("Stream write error");
+    if (::rename(temp_.c_str(), target_.c_str()) != 0)
+        RaiseLastOSError(errno, "Cannot replace " + target_);
     temp_.clear();
 }
 

@@ -87,7 +87,8 @@ class TReplacingFileStream : public TStream {
     size_t Read(void* buffer, size_t count) override;
     size_t Write(const void* buffer, size_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-    // Raises EWriteError when the data cannot be made durable or the rename fails.
+    // Raises EWriteError when the data cannot be made durable, EInOutError (with the error
+    // number) when the target cannot be replaced; the target is unchanged either way.
     void Commit();
     const std::string& Target() const { return target_; }
 

@@ -14,5 +14,7 @@ std::string ProgramDirectory();
 std::optional<std::string> FindInDirectory(const std::string& dir, const std::string& name);
 // Splits a command line into arguments: blanks separate, double quotes group, \" is a quote.
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+// The argument in double quotes, its own quotes escaped, so SplitCommandLine gives it back.
+std::string QuoteArgument(const std::string& argument);
 
 } // namespace win

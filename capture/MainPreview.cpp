@@ -1,0 +1,56 @@
+// The file list of the image store and the framed preview of the selected file.
+#include "Main.h"
+#include "Utils.h"
+
+#include <vcl/SysUtils.h>
+
+using namespace vcl;
+
+std::string ModifiedFileName;
+std::string LastJPGComment;
+HCURSOR SavedCursor = crDefault;
+
+namespace {
+constexpr size_t TextRoom = 255;
+}
+
+void TMainForm::FileListBox1Click(TObject*) {
+    SavedCursor = SetCursor(WaitCursor);
+    ModifiedFileName.clear();
+    LastJPGComment.clear();
+    const std::string fileName = FileListBox1->FileName();
+    try {
+        image2->Picture().LoadFromFile(fileName);
+        int16_t NewW = 0, NewH = 0;
+        FitInBox(static_cast<int16_t>(image2->Picture().Width()),
+                 static_cast<int16_t>(image2->Picture().Height()), PreviewBoxWidth,
+                 PreviewBoxHeight, NewW, NewH);
+        Panel1->resize(NewW + 4, NewH + 4);
+        image2->Invalidate();
+        SetCursor(SavedCursor);
+        StatusLine->SetCaption(LastJPGComment.empty()
+                                   ? std::string()
+                                   : ("JPG Comment: " + LastJPGComment).substr(0, TextRoom));
+    } catch (...) {
+        SetCursor(SavedCursor);
+        // A file that went away since the list was read is no error: the list is read again.
+        if (!fileName.empty() && FileExists(fileName)) throw;
+        ClearPreview();
+    }
+}
+
+void TMainForm::ClearPreview() {
+    ModifiedFileName.clear();
+    image2->Picture().Clear();
+    image2->Invalidate();
+    Panel1->resize(PreviewPanelWidth, PreviewPanelHeight);
+    FileListBox1->Update();
+}
+
+void TMainForm::RefreshItemClick(TObject*) {
+    ClearPreview();
+}
+
+void TMainForm::JPEGFileDecompressor1JPEGComment(TJPEGBase*, const char* Comment) {
+    LastJPGComment = std::string(Comment ? Comment : "").substr(0, TextRoom);
+}

@@ -1,0 +1,143 @@
+// Writing the preview's image to a file: a new capture, an edit saved back, a conversion
+// between BMP and JPEG, a copy under a name the user chooses.
+#include "Config.h"
+#include "Main.h"
+#include "Utils.h"
+
+#include <vcl/Classes.h>
+#include <vcl/Dialogs.h>
+#include <vcl/SysUtils.h>
+#include <win/Sound.h>
+#include <win/FileNames.h>
+
+#include <malloc.h>
+#include <new>
+
+using namespace vcl;
+
+namespace {
+constexpr size_t TextRoom = 255;
+
+const char* const OutOfMemoryText = ": Error writing new/updated file to disk!  Out of memory!  "
+                                    "Check free memory.  Image size is too large.";
+const char* const InOutErrorText =
+    ": Error writing new/updated file to disk!  Disk/file I/O error!  Check free "
+    "disk space and/or drive/file access.";
+const char* const OtherErrorText =
+    ": Error writing new/updated file to disk!  Unidentified system error!  Not "
+    "enough information is available to identify the error.";
+const char* const AdviceText =
+    ": Try crop/resize image before saving, close some apps, change JPG settings, or save to a "
+    "different "
+    "file format (if low on disk space try JPG, if low on memory/RAM try BMP).";
+
+bool IsBMPName(const std::string& fileName) {
+    return SameText(ExtractFileExt(fileName), ".bmp");
+}
+} // namespace
+
+TBitmap* TMainForm::PreviewBitmap() {
+    TBitmap* bitmap = image2->Picture().Bitmap();
+    return bitmap && !bitmap->Empty() ? bitmap : nullptr;
+}
+
+// The file appears under its name only once it is complete: the old one stays until then.
+void TMainForm::WriteImage(const std::string& FileName, bool asJPEG) {
+    TBitmap* bitmap = PreviewBitmap();
+    if (!bitmap) throw EInvalidGraphic("There is no image to save");
+    if (!asJPEG) {
+        TReplacingFileStream file(FileName);
+        // A loaded JPEG picture is a bitmap too: its own saving would write JPEG data.
+        bitmap->TBitmap::SaveToStream(file);
+        file.Commit();
+        return;
+    }
+    if (Settings.CompactBeforeCompression) CompactmemoryItemClick(nullptr);
+    auto compress = [&] { JPEGFileCompressor1->CompressBitmapToFile(*bitmap, FileName); };
+    // Out of memory is tried once more after compacting, unless that was done already.
+    try {
+        compress();
+        return;
+    } catch (const EOutOfMemory&) {
+        if (Settings.CompactBeforeCompression) throw;
+    } catch (const std::bad_alloc&) {
+        if (Settings.CompactBeforeCompression) throw;
+    }
+    CompactmemoryItemClick(nullptr);
+    compress();
+}
+
+int16_t TMainForm::SaveImageToFile(const std::string& FileName) {
+    int16_t Result = -1;
+    HCURSOR previous = SetCursor(WaitCursor);
+    auto report = [&](int16_t result) {
+        const std::string& title = Application->Title();
+        const char* text = result == srOutOfMemory  ? OutOfMemoryText
+                           : result == srInOutError ? InOutErrorText
+                                                    : OtherErrorText;
+        if (result == srOutOfMemory) CompactmemoryItemClick(nullptr);
+        MessageBeep(MB_ICONEXCLAMATION);
+        MessageDlg((title + text).substr(0, TextRoom), mtError, mbOK, 0);
+        MessageDlg((title + AdviceText).substr(0, TextRoom), mtInformation, mbOK, 0);
+    };
+    try {
+        WriteImage(FileName, !IsBMPName(FileName));
+        Result = srWritten;
+    } catch (const EOutOfMemory&) {
+        Result = srOutOfMemory;
+    } catch (const std::bad_alloc&) {
+        Result = srOutOfMemory;
+    } catch (const EInOutError&) {
+        Result = srInOutError;
+    } catch (...) {
+        SetCursor(previous);
+        report(-1);
+        throw;
+    }
+    SetCursor(previous);
+    if (Result == srWritten)
+        ClearPreview();
+    else
+        report(Result);
+    return Result;
+}
+
+void TMainForm::SaveButtonClick(TObject*) {
+    if (!PreviewBitmap()) return;
+    // Nothing recorded as modified: there is nothing to save back.
+    if (ModifiedFileName.empty()) return;
+    if (FileListBox1->FileName() == ModifiedFileName) SaveImageToFile(ModifiedFileName);
+}
+
+void TMainForm::BMPJPGButtonClick(TObject*) {
+    if (!PreviewBitmap()) return;
+    std::string Name = ExtractFileName(FileListBox1->FileName());
+    if (Name.empty()) return;
+    std::string Base = NameWithoutExt(Name);
+    std::string Ext = UpperCase(ExtractFileExt(Name));
+    // The real path is written, and an existing file of the other format is found whatever the
+    // case of its name; upper case is only in what the user is shown.
+    std::string NewFile = Base + (Ext == ".BMP" ? ".jpg" : ".bmp");
+    std::optional<std::string> existing = win::FindInDirectory(ImageDir, NewFile);
+    std::string NewName = existing ? *existing : ImageDir + "/" + NewFile;
+    if (existing) {
+        int answer = MessageDlg("Replace existing: " + UpperCase(NewName) + "?", mtConfirmation,
+                                mbYes | mbNo, 0);
+        repaint();
+        if (answer != mrYes) return;
+    }
+    SaveImageToFile(NewName);
+}
+
+void TMainForm::SaveToFileButtonClick(TObject*) {
+    SaveDialog1->FileName.clear();
+    if (!PreviewBitmap()) return;
+    if (SaveDialog1->Execute()) SaveImageToFile(SaveDialog1->FileName);
+}
+
+void TMainForm::CompactmemoryItemClick(TObject*) {
+    HCURSOR previous = SetCursor(WaitCursor);
+    // Hands freed memory back to the system; there is no heap to compact beyond that.
+    ::malloc_trim(0);
+    SetCursor(previous);
+}
