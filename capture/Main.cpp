@@ -64,10 +64,11 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
 
     SetAlign(SpeedBar, alTop);
     SetAlign(StatusLine, alBottom);
+    // The preview's frame is set before the preview fills what it leaves.
+    Panel1->SetBevelInner(bvLowered);
     SetAlign(image2, alClient);
     StatusLine->SetAlignment(taLeftJustify);
     StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->SetBevelInner(bvLowered);
     image2->SetStretch(true);
     abortprinting->SetBevelInner(bvLowered);
     abortprinting->SetCaption("Click here to abort printing...");
