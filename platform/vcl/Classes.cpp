@@ -82,6 +82,27 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
     return count;
 }
 
+THandleStream::~THandleStream() {
+    CloseHandle();
+}
+
+size_t THandleStream::Read(void* buffer, size_t count) {
+    return ReadFd(fd_, buffer, count);
+}
+size_t THandleStream::Write(const void* buffer, size_t count) {
+    return WriteFd(fd_, buffer, count);
+}
+int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
+    return SeekFd(fd_, offset, origin);
+}
+
+bool THandleStream::CloseHandle() {
+    if (fd_ < 0) return true;
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+}
+
 TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fileName_(fileName) {
     if (mode == fmCreate) {
         fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -95,25 +116,8 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fileName_
     }
 }
 
-TFileStream::~TFileStream() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-size_t TFileStream::Read(void* buffer, size_t count) {
-    return ReadFd(fd_, buffer, count);
-}
-size_t TFileStream::Write(const void* buffer, size_t count) {
-    return WriteFd(fd_, buffer, count);
-}
-int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-    return SeekFd(fd_, offset, origin);
-}
-
 void TFileStream::Close() {
-    if (fd_ < 0) return;
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throw EWriteError("Stream write error");
+    if (!CloseHandle()) throw EWriteError("Stream write error");
 }
 
 size_t TMemoryStream::Read(void* buffer, size_t count) {
@@ -156,25 +160,13 @@ TReplacingFileStream::TReplacingFileStream(const std::string& target) : target_(
 }
 
 TReplacingFileStream::~TReplacingFileStream() {
-    if (fd_ >= 0) ::close(fd_);
+    CloseHandle();
     if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-size_t TReplacingFileStream::Read(void* buffer, size_t count) {
-    return ReadFd(fd_, buffer, count);
-}
-size_t TReplacingFileStream::Write(const void* buffer, size_t count) {
-    return WriteFd(fd_, buffer, count);
-}
-int64_t TReplacingFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-    return SeekFd(fd_, offset, origin);
-}
-
 void TReplacingFileStream::Commit() {
-    int fd = fd_;
-    fd_ = -1;
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    bool ok = ::fsync(fd_) == 0;
+    ok = CloseHandle() && ok;
     if (!ok) throw EWriteError("Stream write error");
     if (::rename(temp_.c_str(), target_.c_str()) != 0)
         RaiseLastOSError(errno, "Cannot replace " + target_);

@@ -37,26 +37,35 @@ enum TFileMode : unsigned {
     fmCreate = 0xFFFF,
 };
 
-class TFileStream : public TStream {
+// A stream over an open file descriptor, which it closes.
+class THandleStream : public TStream {
+  public:
+    ~THandleStream() override;
+    THandleStream(const THandleStream&) = delete;
+    THandleStream& operator=(const THandleStream&) = delete;
+    size_t Read(void* buffer, size_t count) override;
+    size_t Write(const void* buffer, size_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int Handle() const { return fd_; }
+
+  protected:
+    THandleStream() = default;
+    // Closes the descriptor; false when the close reports an error (lost write-back).
+    bool CloseHandle();
+    int fd_ = -1;
+};
+
+class TFileStream : public THandleStream {
   public:
     // fmCreate makes a new empty file (an existing one is truncated): EFCreateError
     // "Cannot create file NAME"; the open modes raise EFOpenError "Cannot open file NAME".
     TFileStream(const std::string& fileName, unsigned mode);
-    ~TFileStream() override;
-    TFileStream(const TFileStream&) = delete;
-    TFileStream& operator=(const TFileStream&) = delete;
-
-    size_t Read(void* buffer, size_t count) override;
-    size_t Write(const void* buffer, size_t count) override;
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-    // Closes the file; a failing close (lost write-back) raises EWriteError.
+    // Closes the file; a failing close raises EWriteError.
     void Close();
     const std::string& FileName() const { return fileName_; }
-    int Handle() const { return fd_; }
 
   private:
     std::string fileName_;
-    int fd_ = -1;
 };
 
 class TMemoryStream : public TStream {
@@ -77,16 +86,10 @@ class TMemoryStream : public TStream {
 // A new file that appears under its name only when complete: it is written to a temporary
 // file in the target's directory, and Commit() closes it and renames it over the target.
 // Destroyed without Commit(), it removes the temporary file and leaves the target alone.
-class TReplacingFileStream : public TStream {
+class TReplacingFileStream : public THandleStream {
   public:
     explicit TReplacingFileStream(const std::string& target); // EFCreateError
     ~TReplacingFileStream() override;
-    TReplacingFileStream(const TReplacingFileStream&) = delete;
-    TReplacingFileStream& operator=(const TReplacingFileStream&) = delete;
-
-    size_t Read(void* buffer, size_t count) override;
-    size_t Write(const void* buffer, size_t count) override;
-    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     // Raises EWriteError when the data cannot be made durable, EInOutError (with the error
     // number) when the target cannot be replaced; the target is unchanged either way.
     void Commit();
@@ -95,7 +98,6 @@ class TReplacingFileStream : public TStream {
   private:
     std::string target_;
     std::string temp_;
-    int fd_ = -1;
 };
 
 } // namespace vcl

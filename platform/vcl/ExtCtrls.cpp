@@ -46,12 +46,7 @@ void TPanel::paintEvent(QPaintEvent* event) {
 
 void TPanel::mousePressEvent(QMouseEvent* event) {
     QFrame::mousePressEvent(event);
-    if (!OnMouseDown) return;
-    TMouseButton button = event->button() == Qt::RightButton    ? mbRight
-                          : event->button() == Qt::MiddleButton ? mbMiddle
-                                                                : mbLeft;
-    int x = static_cast<int>(event->position().x()), y = static_cast<int>(event->position().y());
-    Application->Dispatch([&] { OnMouseDown(this, button, x, y); });
+    MouseDown(this, OnMouseDown, event);
 }
 
 void TPanel::mouseReleaseEvent(QMouseEvent* event) {

@@ -318,22 +318,6 @@ TColor GetFontColor(QWidget* widget, TColor fallback) {
     return v.isValid() ? v.toInt() : fallback;
 }
 
-bool TFormBehaviour::PreviewKey(QWidget* form, QKeyEvent* event) {
-    if (!KeyPreview || !OnKeyDown) return false;
-    uint16_t key = VirtualKeyOf(event);
-    if (key == 0) return false;
-    TShiftState shift = ShiftStateOf(event);
-    Application->Dispatch([&] { OnKeyDown(this, key, shift); });
-    (void)form;
-    return key == 0;
-}
-
-bool TFormBehaviour::RunClose() {
-    TCloseAction action = caHide;
-    if (OnClose) Application->Dispatch([&] { OnClose(this, action); });
-    return action != caNone;
-}
-
 namespace {
 // A key event is previewed once, at the widget that has the focus (or the form itself), not
 // again as it propagates to the parents.
@@ -353,28 +337,38 @@ bool HandleStatusTip(QEvent* event) {
 }
 } // namespace
 
-TMainWindowForm::TMainWindowForm(TComponent* owner) : TFormBehaviour(owner) {
+template <class QtBase> TCustomForm<QtBase>::TCustomForm(TComponent* owner) : TComponent(owner) {
     qApp->installEventFilter(this);
 }
 
-void TMainWindowForm::SetColor(TColor color) {
+template <class QtBase> void TCustomForm<QtBase>::SetColor(TColor color) {
     color_ = color;
     vcl::SetColor(this, color);
 }
 
-bool TMainWindowForm::event(QEvent* event) {
+template <class QtBase> bool TCustomForm<QtBase>::event(QEvent* event) {
     if (HandleStatusTip(event)) return true;
-    return QMainWindow::event(event);
+    return QtBase::event(event);
 }
 
-bool TMainWindowForm::eventFilter(QObject* watched, QEvent* event) {
-    if (IsPreviewTarget(this, watched, event) && PreviewKey(this, static_cast<QKeyEvent*>(event)))
-        return true;
-    return QMainWindow::eventFilter(watched, event);
+template <class QtBase> bool TCustomForm<QtBase>::eventFilter(QObject* watched, QEvent* event) {
+    if (KeyPreview && OnKeyDown && IsPreviewTarget(this, watched, event)) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        uint16_t key = VirtualKeyOf(keyEvent);
+        if (key != 0) {
+            TShiftState shift = ShiftStateOf(keyEvent);
+            Application->Dispatch([&] { OnKeyDown(this, key, shift); });
+            // A handler that sets the key to 0 has consumed it.
+            if (key == 0) return true;
+        }
+    }
+    return QtBase::eventFilter(watched, event);
 }
 
-void TMainWindowForm::closeEvent(QCloseEvent* event) {
-    if (!RunClose()) {
+template <class QtBase> void TCustomForm<QtBase>::closeEvent(QCloseEvent* event) {
+    TCloseAction action = caHide;
+    if (OnClose) Application->Dispatch([&] { OnClose(this, action); });
+    if (action == caNone) {
         event->ignore();
         return;
     }
@@ -382,32 +376,8 @@ void TMainWindowForm::closeEvent(QCloseEvent* event) {
     if (Application && Application->MainForm() == this) Application->Terminate();
 }
 
-TForm::TForm(TComponent* owner) : TFormBehaviour(owner) {
-    qApp->installEventFilter(this);
-}
-
-void TForm::SetColor(TColor color) {
-    color_ = color;
-    vcl::SetColor(this, color);
-}
-
-bool TForm::event(QEvent* event) {
-    if (HandleStatusTip(event)) return true;
-    return QDialog::event(event);
-}
-
-bool TForm::eventFilter(QObject* watched, QEvent* event) {
-    if (IsPreviewTarget(this, watched, event) && PreviewKey(this, static_cast<QKeyEvent*>(event)))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TForm::closeEvent(QCloseEvent* event) {
-    if (RunClose())
-        event->accept();
-    else
-        event->ignore();
-}
+template class TCustomForm<QMainWindow>;
+template class TCustomForm<QDialog>;
 
 } // namespace vcl
 

@@ -123,31 +123,20 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
 
-// What forms of either kind share: caption, colour, key preview, close event, hints to the
-// status line.
-class TFormBehaviour : public TComponent {
+// What forms of either kind share: colour, key preview, close event, hints to the status line.
+// QtBase is the Qt window class the form is made of.
+template <class QtBase> class TCustomForm : public QtBase, public TComponent {
   public:
-    explicit TFormBehaviour(TComponent* owner) : TComponent(owner) {}
+    explicit TCustomForm(TComponent* owner);
+    HWND Handle() { return static_cast<HWND>(this->winId()); }
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+
     bool KeyPreview = false;
     TKeyEvent OnKeyDown;
     TCloseEvent OnClose;
 
   protected:
-    // Returns true when the key was consumed.
-    bool PreviewKey(QWidget* form, QKeyEvent* event);
-    // Runs OnClose; false when the close is refused.
-    bool RunClose();
-};
-
-// The main window.
-class TMainWindowForm : public QMainWindow, public TFormBehaviour {
-  public:
-    explicit TMainWindowForm(TComponent* owner);
-    HWND Handle() { return static_cast<HWND>(winId()); }
-    TColor Color() const { return color_; }
-    void SetColor(TColor color);
-
-  protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -155,23 +144,18 @@ class TMainWindowForm : public QMainWindow, public TFormBehaviour {
   private:
     TColor color_ = clBtnFace;
 };
+
+extern template class TCustomForm<QMainWindow>;
+extern template class TCustomForm<QDialog>;
+
+// The main window; closing it ends the message loop.
+using TMainWindowForm = TCustomForm<QMainWindow>;
 
 // A secondary window, shown modally or not.
-class TForm : public QDialog, public TFormBehaviour {
+class TForm : public TCustomForm<QDialog> {
   public:
-    explicit TForm(TComponent* owner);
-    HWND Handle() { return static_cast<HWND>(winId()); }
+    using TCustomForm<QDialog>::TCustomForm;
     int ShowModal() { return exec(); }
-    TColor Color() const { return color_; }
-    void SetColor(TColor color);
-
-  protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
-    TColor color_ = clBtnFace;
 };
 
 } // namespace vcl

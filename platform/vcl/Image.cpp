@@ -26,13 +26,17 @@ void TImage::paintEvent(QPaintEvent*) {
     }
 }
 
-void TImage::mousePressEvent(QMouseEvent* event) {
-    if (!OnMouseDown) return;
+void MouseDown(TObject* sender, const TMouseEvent& handler, const QMouseEvent* event) {
+    if (!handler) return;
     TMouseButton button = event->button() == Qt::RightButton    ? mbRight
                           : event->button() == Qt::MiddleButton ? mbMiddle
                                                                 : mbLeft;
     int x = static_cast<int>(event->position().x()), y = static_cast<int>(event->position().y());
-    Application->Dispatch([&] { OnMouseDown(this, button, x, y); });
+    Application->Dispatch([&] { handler(sender, button, x, y); });
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+    MouseDown(this, OnMouseDown, event);
 }
 
 } // namespace vcl

@@ -4,6 +4,7 @@
 #include "Components.h"
 #include "Graphics.h"
 
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,8 @@ namespace vcl {
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
+// Raises a control's OnMouseDown for a Qt press, through the dispatcher.
+void MouseDown(TObject* sender, const TMouseEvent& handler, const QMouseEvent* event);
 
 class TImage : public QWidget, public TObject {
     Q_OBJECT
