@@ -283,3 +283,12 @@ TEST_F(MainWindow, SaveModsWithNothingModifiedDoesNothing) {
     EXPECT_FALSE(form_->image2->Picture().Empty());
     EXPECT_EQ(ReadFileBytes(ImageDir + "/00000001.bmp"), before);
 }
+
+TEST_F(MainWindow, WithoutTheHotKeyLibraryTheStatusLineSaysSo) {
+    // The tests' own directory has no DAXOSPRT.DLL beside them.
+    EXPECT_EQ(KBRegister, nullptr);
+    EXPECT_EQ(form_->StatusLine->Caption(),
+              "The capture key is off: DAXOSPRT.DLL could not be loaded.");
+    form_->SetCaptureKey(116); // no call through the missing entry
+    EXPECT_EQ(Settings.CaptureKey, 116);
+}
