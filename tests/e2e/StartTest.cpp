@@ -184,3 +184,31 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
         EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration(false)) << arg;
     }
 }
+
+TEST_F(DaxoStart, WithoutTheJPEGLibraryTheStartEndsWithItsMessage) {
+    // A program directory of its own, without gxjpeg.dll beside the program.
+    fs::create_directory(dir_ / "bin");
+    fs::copy_file(Daxo(), dir_ / "bin/daxo.exe");
+    fs::permissions(dir_ / "bin/daxo.exe", fs::perms::owner_all);
+    std::string errors = dir_ / "stderr.txt";
+    Program daxo("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", dir_ / "bin/daxo.exe", errors},
+                 dir_.Path());
+    // The error box comes up before any main window; Return dismisses it.
+    HWND box = 0;
+    WaitUntil(
+        [&] {
+            std::vector<HWND> windows = VisibleWindowsOf(daxo.Pid());
+            box = windows.empty() ? 0 : windows.front();
+            return box != 0;
+        },
+        15s);
+    ASSERT_NE(box, 0u);
+    WaitUntil([&] { return win::GetActiveWindow() == box; }, 3s);
+    TypeChord({"Return"});
+    EXPECT_EQ(daxo.WaitExit(10s), 1);
+    std::vector<uint8_t> text = ReadFileBytes(errors);
+    EXPECT_NE(
+        std::string(text.begin(), text.end()).find("Unable to find a required dll - gxjpeg.dll"),
+        std::string::npos);
+    EXPECT_FALSE(fs::exists(ConfigFile()));
+}

@@ -116,6 +116,25 @@ BOOL FindWindowOfPid(HWND w, LPARAM) {
 }
 } // namespace
 
+namespace {
+std::vector<HWND>* collected = nullptr;
+BOOL CollectWindowOfPid(HWND w, LPARAM) {
+    if (static_cast<pid_t>(win::GetWindowWord(w, win::GWW_HINSTANCE)) == searchedPid &&
+        win::IsWindowVisible(w))
+        collected->push_back(w);
+    return true;
+}
+} // namespace
+
+std::vector<HWND> VisibleWindowsOf(pid_t pid) {
+    std::vector<HWND> windows;
+    searchedPid = pid;
+    collected = &windows;
+    win::EnumWindows(CollectWindowOfPid, 0);
+    collected = nullptr;
+    return windows;
+}
+
 HWND WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
     WaitUntil(
         [&] {
@@ -128,6 +147,31 @@ HWND WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout) {
     return foundWindow;
 }
 
+namespace {
+std::vector<uint32_t> RootCardinals(const char* name, uint32_t count) {
+    const win::XDisplay& d = win::Display();
+    win::XReply<xcb_get_property_reply_t> p(xcb_get_property_reply(
+        d.conn, xcb_get_property(d.conn, 0, d.root, win::Atom(name), XCB_ATOM_CARDINAL, 0, count),
+        nullptr));
+    if (!p || p->format != 32 || xcb_get_property_value_length(p.get()) < int(count * 4)) return {};
+    auto* v = static_cast<const uint32_t*>(xcb_get_property_value(p.get()));
+    return {v, v + count};
+}
+} // namespace
+
+bool WaitForCaptureKey(HWND window, uint16_t key, std::chrono::milliseconds timeout) {
+    // The library's registration on the root: window, message, key and a nonce; its grab thread
+    // answers with the nonce it applied and the grab's status (0: grabbed).
+    return WaitUntil(
+        [&] {
+            auto target = RootCardinals("_ZELVANE_DAXOSPRT_TARGET", 4);
+            auto status = RootCardinals("_ZELVANE_DAXOSPRT_STATUS", 2);
+            return !target.empty() && !status.empty() && target[0] == window && target[2] == key &&
+                   status[0] == target[3] && status[1] == 0;
+        },
+        timeout);
+}
+
 void TypeChord(const std::vector<std::string>& keysyms) {
     const win::XDisplay& d = win::Display();
     std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(
@@ -138,8 +182,13 @@ void TypeChord(const std::vector<std::string>& keysyms) {
                            : name == "Shift_L" ? XK_Shift_L
                            : name == "Escape"  ? XK_Escape
                            : name == "F4"      ? XK_F4
+                           : name == "F5"      ? XK_F5
+                           : name == "F6"      ? XK_F6
+                           : name == "F7"      ? XK_F7
+                           : name == "F8"      ? XK_F8
                            : name == "Print"   ? XK_Print
                            : name == "Return"  ? XK_Return
+                           : name == "Home"    ? XK_Home
                                                : static_cast<xcb_keysym_t>(name[0]);
         std::unique_ptr<xcb_keycode_t, win::FreeDeleter> code(
             xcb_key_symbols_get_keycode(symbols.get(), sym));
@@ -170,16 +219,30 @@ void RequestClose(HWND window) {
     xcb_flush(d.conn);
 }
 
-TestWindow::TestWindow(const std::string& title, int x, int y, int width, int height) {
+TestWindow::TestWindow(const std::string& title, int x, int y, int width, int height)
+    : TestWindow(title, x, y, width, height, win::Display().screen->white_pixel, false) {}
+
+TestWindow::TestWindow(const std::string& title, int x, int y, int width, int height, uint32_t rgb)
+    : TestWindow(title, x, y, width, height, rgb, true) {}
+
+TestWindow::TestWindow(const std::string& title, int x, int y, int width, int height,
+                       uint32_t pixel, bool userPlaced) {
     const win::XDisplay& d = win::Display();
     window_ = xcb_generate_id(d.conn);
-    uint32_t values[] = {d.screen->white_pixel, XCB_EVENT_MASK_EXPOSURE};
+    uint32_t values[] = {pixel, XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(d.conn, XCB_COPY_FROM_PARENT, window_, d.root, static_cast<int16_t>(x),
                       static_cast<int16_t>(y), static_cast<uint16_t>(width),
                       static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       d.screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
                         8, static_cast<uint32_t>(title.size()), title.data());
+    if (userPlaced) {
+        // USPosition | USSize: the window manager keeps the place and size given.
+        uint32_t hints[18] = {1 | 2, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                              static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+        xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    }
     xcb_map_window(d.conn, window_);
     xcb_flush(d.conn);
     WaitUntil([this] { return win::IsWindowVisible(window_); }, std::chrono::seconds(5));

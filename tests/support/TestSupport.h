@@ -50,6 +50,11 @@ class Program {
 
 // The first visible top-level window of the process; 0 when it has none within the time.
 HWND WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout);
+// Every visible top-level window of the process, owned ones (dialogs) included, topmost first.
+std::vector<HWND> VisibleWindowsOf(pid_t pid);
+// Until the hot-key library has grabbed the key (a virtual-key code) for the window: releases
+// typed before that would be lost.
+bool WaitForCaptureKey(HWND window, uint16_t key, std::chrono::milliseconds timeout);
 // Presses the keys in order and releases them in reverse order (X keysym names: "Alt_L", "x").
 void TypeChord(const std::vector<std::string>& keysyms);
 // Asks the window manager to close the window, as its close button does.
@@ -60,10 +65,14 @@ void RequestClose(HWND window);
 class TestWindow {
   public:
     TestWindow(const std::string& title, int x, int y, int width, int height);
+    // Filled with one colour (0xRRGGBB on the 24-bit test display), at exactly the place given.
+    TestWindow(const std::string& title, int x, int y, int width, int height, uint32_t rgb);
     ~TestWindow();
     HWND Handle() const { return window_; }
 
   private:
+    TestWindow(const std::string& title, int x, int y, int width, int height, uint32_t pixel,
+               bool userPlaced);
     HWND window_ = 0;
 };
 
