@@ -10,6 +10,7 @@
 #include <win/XConnection.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -444,3 +445,18 @@ TEST_F(DaxoCapture, ATargetThatCannotBeReplacedKeepsItsContents) {
 }
 
 } // namespace
+
+TEST_F(DaxoCapture, OtherProgramsCommandItThroughTheLibrary) {
+    void* library = ::dlopen((BinDir() + "/DAXOSPRT.DLL").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    auto control = reinterpret_cast<int32_t (*)(int32_t)>(::dlsym(library, "DAXOCONTROL"));
+    ASSERT_NE(control, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ(control(-16), 0);
+    EXPECT_TRUE(WaitForFile(Stored(0)));
+    EXPECT_EQ(ReadFileBytes(Stored(0)).size(), 3932214u);
+    Close();
+    EXPECT_EQ(control(-16), -1) << "a command reached a program that has ended";
+    ::dlclose(library);
+}
