@@ -185,6 +185,32 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     }
 }
 
+namespace {
+// Waits for the error box of a start that fails, dismisses it and returns the exit status.
+int DismissErrorBox(Program& program) {
+    HWND box = 0;
+    WaitUntil(
+        [&] {
+            std::vector<HWND> windows = VisibleWindowsOf(program.Pid());
+            box = windows.empty() ? 0 : windows.front();
+            return box != 0;
+        },
+        15s);
+    EXPECT_NE(box, 0u) << "no error box";
+    WaitUntil([&] { return win::GetActiveWindow() == box; }, 3s);
+    TypeChord({"Return"});
+    return program.WaitExit(10s);
+}
+} // namespace
+
+TEST_F(DaxoStart, AnImageStoreThatCannotBeMadeEndsTheStart) {
+    WriteFileBytes(dir_ / "scrn-pix", {1});
+    Program daxo(Daxo(), {}, dir_.Path());
+    EXPECT_EQ(DismissErrorBox(daxo), 1);
+    EXPECT_FALSE(fs::exists(ConfigFile()));
+    EXPECT_EQ(ReadFileBytes(dir_ / "scrn-pix"), (std::vector<uint8_t>{1}));
+}
+
 TEST_F(DaxoStart, WithoutTheJPEGLibraryTheStartEndsWithItsMessage) {
     // A program directory of its own, without gxjpeg.dll beside the program.
     fs::create_directory(dir_ / "bin");
@@ -193,19 +219,8 @@ TEST_F(DaxoStart, WithoutTheJPEGLibraryTheStartEndsWithItsMessage) {
     std::string errors = dir_ / "stderr.txt";
     Program daxo("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", dir_ / "bin/daxo.exe", errors},
                  dir_.Path());
-    // The error box comes up before any main window; Return dismisses it.
-    HWND box = 0;
-    WaitUntil(
-        [&] {
-            std::vector<HWND> windows = VisibleWindowsOf(daxo.Pid());
-            box = windows.empty() ? 0 : windows.front();
-            return box != 0;
-        },
-        15s);
-    ASSERT_NE(box, 0u);
-    WaitUntil([&] { return win::GetActiveWindow() == box; }, 3s);
-    TypeChord({"Return"});
-    EXPECT_EQ(daxo.WaitExit(10s), 1);
+    // The error box comes up before any main window.
+    EXPECT_EQ(DismissErrorBox(daxo), 1);
     std::vector<uint8_t> text = ReadFileBytes(errors);
     EXPECT_NE(
         std::string(text.begin(), text.end()).find("Unable to find a required dll - gxjpeg.dll"),
