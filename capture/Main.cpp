@@ -146,6 +146,8 @@ void TMainForm::WireHandlers() {
     menu(CompactmemoryItem, &TMainForm::CompactmemoryItemClick);
     menu(byHandleItem, &TMainForm::byHandleItemClick);
     menu(byTitleItem, &TMainForm::byTitleItemClick);
+    menu(JPEGSettingsItem, &TMainForm::JPEGSettingsItemClick);
+    menu(SetJPGCopyrightItem, &TMainForm::SetJPGCopyrightItemClick);
 
     auto speed = [this](QAbstractButton* button, void (TMainForm::*handler)(TObject*)) {
         OnClick(button, this, [this, handler](TObject* s) { (this->*handler)(s); });
@@ -194,8 +196,6 @@ void TMainForm::WireHandlers() {
                                PrintAllImageFilesItem,
                                RenameAllImageFilesItem,
                                DeleteAllImageFilesItem,
-                               SetJPGCopyrightItem,
-                               JPEGSettingsItem,
                                FitFullViewtoScreenItem,
                                ShowReminderItem,
                                ResequenceItem,

@@ -92,6 +92,10 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void SaveToFileButtonClick(TObject* Sender);
     void CompactmemoryItemClick(TObject* Sender);
 
+    // The JPEG settings window and the JPEG comment.
+    void JPEGSettingsItemClick(TObject* Sender);
+    void SetJPGCopyrightItemClick(TObject* Sender);
+
     void ResetConfigurationItemClick(TObject* Sender);
     void DefaultsItemClick(TObject* Sender);
 
@@ -111,12 +115,13 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     vcl::TFontDialog* FontDialog1;
     vcl::TSaveDialog* SaveDialog1;
 
+    // The JPEG settings into the codec components, as the start and the reset do it.
+    void ApplyJPEGSettingsToCodec();
+
   private:
     void WireHandlers();
     void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterCaptureKey();
-    // The JPEG settings into the codec components, as the start and the reset do it.
-    void ApplyJPEGSettingsToCodec();
     // Tells the user once, on the status line, why the capture key does not work.
     void ReportCaptureKeyTrouble(const std::string& text);
     // The bitmap the preview shows; nullptr when it holds none.

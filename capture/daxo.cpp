@@ -1,5 +1,6 @@
 // The program start of daxo.exe.
 #include "Config.h"
+#include "Jpegset.h"
 #include "Main.h"
 #include "PrevInst.h"
 #include "Startup.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
         Settings.VersionMinor = 2;
 
         application.SetMainForm(new TMainForm(&application));
+        new TJPEGSettings(&application);
     } catch (const vcl::Exception& e) {
         return Fatal(e.Message());
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 // the exception handler, Esc, the preview of the selected file and saving the preview.
 #include <gtest/gtest.h>
 
+#include "MainWindowFixture.h"
 #include "TestSupport.h"
 
 #include <capture/Config.h>
@@ -19,51 +20,6 @@ using namespace vcl;
 using namespace testing_support;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-namespace {
-class MainWindow : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        SetJPEGLibraryFileForTesting(BinDir() + "/gxjpeg.dll");
-        RegisterJPEGFormat();
-        Application->SetTitle("Zelvane");
-        Settings = TSettings();
-        ProgramDir = dir_.Path() + "/";
-        ConfigurationFile = ProgramDir + "daxocnfg.dat";
-        ImageDir = ProgramDir + "scrn-pix";
-        EnterImageStore(ImageDir);
-        form_ = new TMainForm(Application);
-        Application->SetMainForm(form_);
-        form_->show();
-    }
-    void TearDown() override {
-        Application->OnException = nullptr;
-        Application->OnHint = nullptr;
-        delete form_;
-    }
-    // A picture in the store of the given size, filled with one colour.
-    void StoreBitmap(const std::string& name, int w, int h) {
-        TBitmap bmp(w, h, 24);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                bmp.ScanLine(y)[4 * x + 2] = 200;
-        bmp.SaveToFile(ImageDir + "/" + name);
-    }
-    void Select(const std::string& name) {
-        form_->ClearPreview();
-        for (int i = 0; i < form_->FileListBox1->Count(); ++i)
-            if (form_->FileListBox1->Item(i) == name) form_->FileListBox1->SetItemIndex(i);
-    }
-    void PutPicture(int w, int h) {
-        auto bmp = std::make_unique<TBitmap>(w, h, 24);
-        form_->image2->Picture().SetGraphic(std::move(bmp));
-    }
-    QSize PanelSize() const { return form_->Panel1->size(); }
-
-    TempDir dir_;
-    TMainForm* form_ = nullptr;
-};
-} // namespace
 
 TEST_F(MainWindow, AppExceptionClearsThePreviewAndWarns) {
     TScriptedDialogs dialogs;
