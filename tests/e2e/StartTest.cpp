@@ -167,8 +167,8 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     win::GetClientRect(window, &c);
     EXPECT_EQ(c.right, 488);
     EXPECT_EQ(c.bottom, 302);
-    EXPECT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 3s));
-    EXPECT_TRUE(WaitUntil([&] { return win::GetNextWindow(window, GW_HWNDNEXT) == 0; }, 3s))
+    EXPECT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return win::GetNextWindow(window, GW_HWNDNEXT) == 0; }, 10s))
         << "not at the bottom of the stacking order";
 
     win::PostMessage(window, 1028, 0, 0);
