@@ -164,19 +164,16 @@ void TMainForm::WireHandlers() {
     image2->OnCapture = [this](TObject* s) { image2Capture(s); };
 
     // Commands whose handlers are not part of this program yet stay visible but disabled.
-    QWidget* pendingControls[] = {
-        DeleteButton,  CopyButton,    FullViewButton, PrintButton,   RenameButton,  CaptionButton,
-        exebutton,     resizebutton,  cropbutton,     SpeedButton1,  SpeedButton2,  SpeedButton3,
-        SpeedButton7,  SpeedButton8,  SpeedButton9,   SpeedButton10, SpeedButton11, SpeedButton12,
-        SpeedButton16, SpeedButton17, SpeedButton18};
+    QWidget* pendingControls[] = {FullViewButton, PrintButton,  CaptionButton, exebutton,
+                                  resizebutton,   cropbutton,   SpeedButton1,  SpeedButton2,
+                                  SpeedButton3,   SpeedButton7, SpeedButton8,  SpeedButton12,
+                                  SpeedButton18};
     for (QWidget* w : pendingControls)
         w->setEnabled(false);
-    QAction* pendingItems[] = {DeleteItem,
-                               PageSetupItem,
+    QAction* pendingItems[] = {PageSetupItem,
                                PrinterSetupItem,
                                PrintItem,
                                AbortPrintingItem,
-                               CopyItem,
                                ResizeItem,
                                AddCaptionItem,
                                CropItem,
@@ -192,22 +189,17 @@ void TMainForm::WireHandlers() {
                                ShowApplicationHintsItem,
                                ViewAllImageFilesItem,
                                PrintAllImageFilesItem,
-                               RenameAllImageFilesItem,
-                               DeleteAllImageFilesItem,
                                SetJPGCopyrightItem,
                                JPEGSettingsItem,
                                FitFullViewtoScreenItem,
                                ShowReminderItem,
-                               ResequenceItem,
                                HideWindowScreenCopyingItem,
-                               DeleteCorruptFilesItem,
                                EditNotesItem,
-                               ListAllImageFilesItem,
                                ViewOtherFilesItem,
-                               SystemColorDepthItem,
                                HelpAboutItem};
     for (QAction* a : pendingItems)
         a->setEnabled(false);
+    WireFileCommands();
 }
 
 void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -512,6 +504,18 @@ void TMainForm::WMRemoteCommand(int32_t Code) {
         break;
     case rcCompactMemory:
         CompactmemoryItemClick(nullptr);
+        break;
+    case rcResequence:
+        ResequenceItemClick(nullptr);
+        break;
+    case rcDeleteAll:
+        DeleteAllImageFilesItemClick(nullptr);
+        break;
+    case rcListImages:
+        ListAllImageFilesItemClick(nullptr);
+        break;
+    case rcDeleteCorrupt:
+        DeleteCorruptFilesItemClick(nullptr);
         break;
     case rcUnregisterKey:
         if (KBUnRegister) KBUnRegister();
