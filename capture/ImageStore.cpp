@@ -1,15 +1,32 @@
 #include "ImageStore.h"
 
+#include "Utils.h"
+
+#include <vcl/SysUtils.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <memory>
 #include <vector>
 
+std::string NumberedName(int32_t number, const std::string& extension) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%8.8d", number);
+    return digits + extension;
+}
+
 std::string CaptureFileName(int32_t number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%8.8d.bmp", number);
-    return name;
+    return NumberedName(number, ".bmp");
+}
+
+bool IsNumericName(const std::string& name) {
+    return IsInteger(NameWithoutExt(name));
+}
+
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
 }
 
 int32_t NextCaptureNumber(int32_t counter) {
@@ -58,4 +75,31 @@ std::optional<int32_t> NextFreeCaptureNumber(int32_t counter, const std::string&
         if (candidate == 0) it = taken.begin();
     }
     return std::nullopt;
+}
+
+namespace {
+std::string Folded(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return name;
+}
+} // namespace
+
+TStoreNames::TStoreNames(std::string directory) : directory_(std::move(directory)) {
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(directory_.c_str()), ::closedir);
+    if (!d) return;
+    while (dirent* e = ::readdir(d.get()))
+        folded_.insert(Folded(e->d_name));
+}
+
+bool TStoreNames::Taken(const std::string& name) const {
+    return folded_.count(Folded(name)) != 0;
+}
+
+bool TStoreNames::Rename(const std::string& oldName, const std::string& newName) {
+    if (Taken(newName)) return false;
+    if (!vcl::RenameFile(directory_ + "/" + oldName, directory_ + "/" + newName)) return false;
+    if (auto it = folded_.find(Folded(oldName)); it != folded_.end()) folded_.erase(it);
+    folded_.insert(Folded(newName));
+    return true;
 }

@@ -15,6 +15,7 @@
 #include <win/WindowServices.h>
 
 #include <QGuiApplication>
+#include <unistd.h>
 #include <QScreen>
 
 std::string ProgramDir;
@@ -166,19 +167,16 @@ void TMainForm::WireHandlers() {
     image2->OnCapture = [this](TObject* s) { image2Capture(s); };
 
     // Commands whose handlers are not part of this program yet stay visible but disabled.
-    QWidget* pendingControls[] = {
-        DeleteButton,  CopyButton,    FullViewButton, PrintButton,   RenameButton,  CaptionButton,
-        exebutton,     resizebutton,  cropbutton,     SpeedButton1,  SpeedButton2,  SpeedButton3,
-        SpeedButton7,  SpeedButton8,  SpeedButton9,   SpeedButton10, SpeedButton11, SpeedButton12,
-        SpeedButton16, SpeedButton17, SpeedButton18};
+    QWidget* pendingControls[] = {FullViewButton, PrintButton,  CaptionButton, exebutton,
+                                  resizebutton,   cropbutton,   SpeedButton1,  SpeedButton2,
+                                  SpeedButton3,   SpeedButton7, SpeedButton8,  SpeedButton12,
+                                  SpeedButton18};
     for (QWidget* w : pendingControls)
         w->setEnabled(false);
-    QAction* pendingItems[] = {DeleteItem,
-                               PageSetupItem,
+    QAction* pendingItems[] = {PageSetupItem,
                                PrinterSetupItem,
                                PrintItem,
                                AbortPrintingItem,
-                               CopyItem,
                                ResizeItem,
                                AddCaptionItem,
                                CropItem,
@@ -194,20 +192,15 @@ void TMainForm::WireHandlers() {
                                ShowApplicationHintsItem,
                                ViewAllImageFilesItem,
                                PrintAllImageFilesItem,
-                               RenameAllImageFilesItem,
-                               DeleteAllImageFilesItem,
                                FitFullViewtoScreenItem,
                                ShowReminderItem,
-                               ResequenceItem,
                                HideWindowScreenCopyingItem,
-                               DeleteCorruptFilesItem,
                                EditNotesItem,
-                               ListAllImageFilesItem,
                                ViewOtherFilesItem,
-                               SystemColorDepthItem,
                                HelpAboutItem};
     for (QAction* a : pendingItems)
         a->setEnabled(false);
+    WireFileCommands();
 }
 
 void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -321,7 +314,30 @@ void TMainForm::ApplyJPEGSettingsToCodec() {
     ApplyJPEGSettings(*this);
 }
 
+namespace {
+HWND searchedWindow = 0;
+bool foundWindow = false;
+BOOL FindTopLevel(HWND window, LPARAM) {
+    foundWindow = foundWindow || window == searchedWindow;
+    return !foundWindow;
+}
+
+// The window manager may not have taken the window on when the message loop starts: until it
+// has, the stacking order does not hold the window, and the manager's own focusing of a new
+// window would undo an activation made before. The wait is short and bounded.
+void WaitUntilManaged(HWND window) {
+    for (int i = 0; i < 100; ++i) {
+        searchedWindow = window;
+        foundWindow = false;
+        win::EnumWindows(FindTopLevel, 0);
+        if (foundWindow && win::IsWindowVisible(window)) return;
+        ::usleep(20000);
+    }
+}
+} // namespace
+
 void TMainForm::WMRestorePosition() {
+    WaitUntilManaged(Handle());
     HWND visible = win::GetNextWindow(Handle(), GW_HWNDNEXT);
     while (visible && !win::IsWindowVisible(visible))
         visible = win::GetNextWindow(visible, GW_HWNDNEXT);
@@ -512,6 +528,18 @@ void TMainForm::WMRemoteCommand(int32_t Code) {
         break;
     case rcCompactMemory:
         CompactmemoryItemClick(nullptr);
+        break;
+    case rcResequence:
+        ResequenceItemClick(nullptr);
+        break;
+    case rcDeleteAll:
+        DeleteAllImageFilesItemClick(nullptr);
+        break;
+    case rcListImages:
+        ListAllImageFilesItemClick(nullptr);
+        break;
+    case rcDeleteCorrupt:
+        DeleteCorruptFilesItemClick(nullptr);
         break;
     case rcUnregisterKey:
         if (KBUnRegister) KBUnRegister();

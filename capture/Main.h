@@ -95,6 +95,19 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     // The JPEG settings window and the JPEG comment.
     void JPEGSettingsItemClick(TObject* Sender);
     void SetJPGCopyrightItemClick(TObject* Sender);
+    // Image file operations and reports.
+    void DeleteButtonClick(TObject* Sender);
+    void CopyButtonClick(TObject* Sender);
+    void CopyPictureToClipboard(const std::string& FileName, const vcl::TPicture& Picture);
+    void RenameButtonClick(TObject* Sender);
+    void RenameAllImageFilesItemClick(TObject* Sender);
+    void DeleteAllImageFilesItemClick(TObject* Sender);
+    void DeleteCorruptFilesItemClick(TObject* Sender);
+    void ResequenceItemClick(TObject* Sender);
+    void ResequenceFiles();
+    void ImageFileSizeInformationItemClick(TObject* Sender);
+    void SystemColorDepthItemClick(TObject* Sender);
+    void ListAllImageFilesItemClick(TObject* Sender);
 
     void ResetConfigurationItemClick(TObject* Sender);
     void DefaultsItemClick(TObject* Sender);
@@ -127,6 +140,9 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     // The bitmap the preview shows; nullptr when it holds none.
     vcl::TBitmap* PreviewBitmap();
     void WriteImage(const std::string& FileName, bool asJPEG);
+    // Image file operations: their wiring, and a typed new name applied to a stored file.
+    void WireFileCommands();
+    bool RenameStoredFile(const std::string& OldName, const std::string& Typed);
     bool keyTroubleReported_ = false;
 };
 

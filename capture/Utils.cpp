@@ -120,7 +120,12 @@ std::string NameWithoutExt(const std::string& path) {
 }
 
 std::string FormatThousands(int32_t value, const std::string& separator) {
-    int64_t magnitude = value < 0 ? -int64_t{value} : int64_t{value};
+    return FormatThousands(int64_t{value}, separator);
+}
+
+std::string FormatThousands(int64_t value, const std::string& separator) {
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     std::string digits = std::to_string(magnitude);
     std::string out = value < 0 ? "-" : "";
     for (size_t i = 0; i < digits.size(); ++i) {
@@ -131,6 +136,10 @@ std::string FormatThousands(int32_t value, const std::string& separator) {
 }
 
 std::string FormatThousands(int32_t value) {
+    return FormatThousands(value, ThousandsSeparator());
+}
+
+std::string FormatThousands(int64_t value) {
     return FormatThousands(value, ThousandsSeparator());
 }
 

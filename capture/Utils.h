@@ -27,6 +27,9 @@ std::string NameWithoutExt(const std::string& path);
 std::string FormatThousands(int32_t value, const std::string& separator);
 // With the thousands separator of the user's locale, "," where it gives none.
 std::string FormatThousands(int32_t value);
+// Byte totals of a store can pass 2 GiB.
+std::string FormatThousands(int64_t value, const std::string& separator);
+std::string FormatThousands(int64_t value);
 std::string ThousandsSeparator();
 
 // Scales W x H down proportionally into MaxW x MaxH (never up) with a single-precision ratio and

@@ -78,6 +78,9 @@ std::string TJPEGBase::LibraryMessage(int code) {
 void TJPEGBase::ErrorExit() {
     char text[JMSG_LENGTH_MAX] = {};
     err_.format_message(CInfo, text);
+    // Memory the library could not get says nothing about the image being decoded.
+    if (err_.msg_code == JERR_OUT_OF_MEMORY)
+        throw vcl::EOutOfMemory(std::string(text).substr(0, 255));
     throw vcl::Exception(std::string(text).substr(0, 255));
 }
 

@@ -104,6 +104,16 @@ std::string TFileListBox::Item(int index) const {
     return it ? ToAnsi(it->text()) : std::string();
 }
 
+void TFileListBox::SelectItem(int index) {
+    filling_ = true;
+    SetItemIndex(index);
+    filling_ = false;
+}
+
+void TFileListBox::SetItem(int index, const std::string& text) {
+    if (QListWidgetItem* it = item(index)) it->setText(FromAnsi(text));
+}
+
 void TFileListBox::Update() {
     filling_ = true;
     clear();

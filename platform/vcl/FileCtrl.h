@@ -28,8 +28,12 @@ class TFileListBox : public QListWidget, public TObject {
     std::string FileName() const;
     int ItemIndex() const { return currentRow(); }
     void SetItemIndex(int index);
+    // Selects as SetItemIndex does but raises no OnClick: the program's own choice of an item.
+    void SelectItem(int index);
     int Count() const { return count(); }
     std::string Item(int index) const;
+    // Changes the item's text in place; the list is not sorted again.
+    void SetItem(int index, const std::string& text);
     // Reads the directory again: the list is filled anew and nothing stays selected. The
     // directory becomes the current directory again.
     void Update();

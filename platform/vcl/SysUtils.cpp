@@ -1,8 +1,13 @@
 #include "SysUtils.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vcl {
 
@@ -91,6 +96,47 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool RenameFile(const std::string& oldName, const std::string& newName) {
+    if (::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without the flag: a new link fails when the name is taken, as the flag does.
+    if (::link(oldName.c_str(), newName.c_str()) != 0) return false;
+    if (::unlink(oldName.c_str()) == 0) return true;
+    ::unlink(newName.c_str());
+    return false;
+}
+
+namespace {
+// The first character of the locale's format that is neither a conversion nor a letter.
+std::string SeparatorOf(nl_item item, const char* fallback) {
+    const char* format = nl_langinfo(item);
+    for (const char* p = format; p && *p; ++p) {
+        if (*p == '%') {
+            if (*++p == 0) break;
+            if (*p == 'E' || *p == 'O') ++p; // the modifiers before a conversion
+            if (*p == 0) break;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80 && !std::isalnum(c) && c != ' ') return std::string(1, *p);
+    }
+    return fallback;
+}
+} // namespace
+
+std::string DateSeparator() {
+    return SeparatorOf(D_FMT, "/");
+}
+
+std::string TimeSeparator() {
+    return SeparatorOf(T_FMT, ":");
 }
 
 } // namespace vcl

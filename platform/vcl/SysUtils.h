@@ -67,5 +67,14 @@ std::string ExtractFileName(const std::string& path);
 std::string ExtractFilePath(const std::string& path); // keeps the trailing '/'
 bool FileExists(const std::string& path);             // a regular file, exact name
 bool DirectoryExists(const std::string& path);
+// False when the file could not be removed.
+bool DeleteFile(const std::string& path);
+// Never replaces an existing file: false when newName exists or the rename fails.
+bool RenameFile(const std::string& oldName, const std::string& newName);
+
+// The date and time separators of the user's regional settings ("/" and ":" where the locale
+// gives none).
+std::string DateSeparator();
+std::string TimeSeparator();
 
 } // namespace vcl
