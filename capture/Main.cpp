@@ -167,10 +167,9 @@ void TMainForm::WireHandlers() {
 
     // Commands whose handlers are not part of this program yet stay visible but disabled.
     QWidget* pendingControls[] = {
-        DeleteButton,  CopyButton,    FullViewButton, PrintButton,   RenameButton,  CaptionButton,
-        exebutton,     resizebutton,  cropbutton,     SpeedButton1,  SpeedButton2,  SpeedButton3,
-        SpeedButton7,  SpeedButton8,  SpeedButton9,   SpeedButton10, SpeedButton11, SpeedButton12,
-        SpeedButton16, SpeedButton17, SpeedButton18};
+        DeleteButton, CopyButton,    PrintButton,   RenameButton,  CaptionButton, exebutton,
+        resizebutton, cropbutton,    SpeedButton1,  SpeedButton2,  SpeedButton3,  SpeedButton8,
+        SpeedButton9, SpeedButton10, SpeedButton11, SpeedButton16, SpeedButton17, SpeedButton18};
     for (QWidget* w : pendingControls)
         w->setEnabled(false);
     QAction* pendingItems[] = {DeleteItem,
@@ -192,22 +191,20 @@ void TMainForm::WireHandlers() {
                                ShowStatusBarItem,
                                HintColorItem,
                                ShowApplicationHintsItem,
-                               ViewAllImageFilesItem,
                                PrintAllImageFilesItem,
                                RenameAllImageFilesItem,
                                DeleteAllImageFilesItem,
-                               FitFullViewtoScreenItem,
                                ShowReminderItem,
                                ResequenceItem,
                                HideWindowScreenCopyingItem,
                                DeleteCorruptFilesItem,
                                EditNotesItem,
                                ListAllImageFilesItem,
-                               ViewOtherFilesItem,
                                SystemColorDepthItem,
                                HelpAboutItem};
     for (QAction* a : pendingItems)
         a->setEnabled(false);
+    WireViewCommands();
 }
 
 void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -406,10 +403,7 @@ void TMainForm::ResetConfigurationItemClick(TObject*) {
     ShowReminderItem->setChecked(true);
     HideWindowScreenCopyingItem->setChecked(false);
     Settings.HideOnStartup = false;
-    if (Settings.FitFullView) {
-        FitFullViewtoScreenItem->setChecked(false);
-        Settings.FitFullView = false;
-    }
+    if (Settings.FitFullView) FitFullViewtoScreenItemClick(nullptr);
     Settings.PageWidthIndex = 7;
     Settings.WidthUnits = 0;
     Settings.CenterOnPage = false;
