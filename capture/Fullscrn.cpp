@@ -66,11 +66,12 @@ void TFullScreen::SetFittedStyle(bool fitted) {
     if (wasVisible) show();
 }
 
+// The scroll area fills the window without margins, laid out or not yet.
 int TFullScreen::ClientWidth() const {
-    return ClientArea->width();
+    return width();
 }
 int TFullScreen::ClientHeight() const {
-    return ClientArea->height();
+    return height();
 }
 
 std::string TFullScreen::Caption() const {
