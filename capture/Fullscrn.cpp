@@ -100,18 +100,27 @@ void TFullScreen::FormShow(TObject*) {
     LoadSlide();
 }
 
+void TFullScreen::FitPictureToClient() {
+    int16_t newW = 0, newH = 0;
+    FitInBox(static_cast<int16_t>(FullScreenImage->Picture().Width()),
+             static_cast<int16_t>(FullScreenImage->Picture().Height()),
+             static_cast<int16_t>(ClientWidth()), static_cast<int16_t>(ClientHeight()), newW, newH);
+    FullScreenImage->resize(newW, newH);
+}
+
 void TFullScreen::PresentPicture(const std::string& name) {
-    const int w = FullScreenImage->Picture().Width(), h = FullScreenImage->Picture().Height();
     if (fitted_) {
         SetCaption("");
-        int16_t newW = 0, newH = 0;
-        FitInBox(static_cast<int16_t>(w), static_cast<int16_t>(h),
-                 static_cast<int16_t>(ClientWidth()), static_cast<int16_t>(ClientHeight()), newW,
-                 newH);
-        FullScreenImage->resize(newW, newH);
+        FitPictureToClient();
     } else {
-        SetCaption(ViewModeCaption(name, w, h));
+        SetCaption(ViewModeCaption(name, FullScreenImage->Picture().Width(),
+                                   FullScreenImage->Picture().Height()));
     }
+    FullScreenImage->Invalidate();
+}
+
+void TFullScreen::ClearPicture() {
+    FullScreenImage->Picture().Clear();
     FullScreenImage->Invalidate();
 }
 
@@ -128,8 +137,7 @@ void TFullScreen::LoadSlide() {
         FormResize(this);
         SetCursor(savedCursor_);
     } catch (const std::exception&) {
-        FullScreenImage->Picture().Clear();
-        FullScreenImage->Invalidate();
+        ClearPicture();
         SetCaption("Invalid/Corrupt Image File: " + UpperCaseAZ(name));
         SetCursor(savedCursor_);
     }

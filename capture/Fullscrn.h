@@ -24,6 +24,12 @@ class TFullScreen : public vcl::TForm, public Ui::TFullScreen {
     void FullScreenImageDblClick(vcl::TObject* Sender);
     void FullScreenImageMouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, int X, int Y);
     void LoadSlide();
+    // FullScreenImage at its picture's size fitted into the client area.
+    void FitPictureToClient();
+    // As the style asks: fitted without a caption, or at its own size captioned with the name.
+    void PresentPicture(const std::string& name);
+    // Empties the picture once the window has closed.
+    void ClearPicture();
 
     // Fitted: no frame, the picture drawn to the control's size. Natural size: a sizeable
     // framed window that scrolls, the control at the picture's size.
@@ -48,8 +54,6 @@ class TFullScreen : public vcl::TForm, public Ui::TFullScreen {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    // The caption and the picture's size for the current style, as the full view gives them.
-    void PresentPicture(const std::string& name);
     vcl::HCURSOR hourGlass_ = vcl::crDefault;
     vcl::HCURSOR savedCursor_ = vcl::crDefault;
     bool fitted_ = false;

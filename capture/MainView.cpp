@@ -2,7 +2,6 @@
 #include "Config.h"
 #include "Fullscrn.h"
 #include "Main.h"
-#include "Utils.h"
 #include "Viewer.h"
 
 #include "Startup.h"
@@ -14,25 +13,12 @@ using namespace vcl;
 void TMainForm::FullViewButtonClick(TObject*) {
     if (image2->Picture().Empty()) return;
     FullScreen->Tag = nullptr;
-    TImage* view = FullScreen->FullScreenImage;
     // A copy, so unsaved edits of the preview show too.
-    view->Picture().Assign(image2->Picture());
-    const int w = view->Picture().Width(), h = view->Picture().Height();
-    if (Settings.FitFullView) {
-        FullScreen->SetCaption("");
-        int16_t newW = 0, newH = 0;
-        FitInBox(static_cast<int16_t>(w), static_cast<int16_t>(h),
-                 static_cast<int16_t>(FullScreen->ClientWidth()),
-                 static_cast<int16_t>(FullScreen->ClientHeight()), newW, newH);
-        view->resize(newW, newH);
-    } else {
-        FullScreen->SetCaption(ViewModeCaption(ExtractFileName(FileListBox1->FileName()), w, h));
-    }
-    view->Invalidate();
+    FullScreen->FullScreenImage->Picture().Assign(image2->Picture());
+    FullScreen->PresentPicture(ExtractFileName(FileListBox1->FileName()));
     FullScreen->FormResize(this);
     FullScreen->ShowModal();
-    view->Picture().Clear();
-    view->Invalidate();
+    FullScreen->ClearPicture();
 }
 
 void TMainForm::image2MouseDown(TObject* Sender, TMouseButton, int, int) {
@@ -52,8 +38,7 @@ void TMainForm::ViewAllImageFilesItemClick(TObject*) {
     if (FileListBox1->Count() == 0) return;
     FullScreen->Tag = FileListBox1;
     FullScreen->ShowModal();
-    FullScreen->FullScreenImage->Picture().Clear();
-    FullScreen->FullScreenImage->Invalidate();
+    FullScreen->ClearPicture();
 }
 
 void TMainForm::ViewOtherFilesItemClick(TObject*) {

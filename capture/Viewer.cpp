@@ -151,19 +151,12 @@ void TImageViewer::FileListBox1KeyDown(TObject* Sender, uint16_t& Key, TShiftSta
 
 void TImageViewer::Image1MouseDown(TObject*, TMouseButton, int, int) {
     if (Image1->Picture().Empty()) return;
-    TImage* view = FullScreen->FullScreenImage;
-    view->Picture().Assign(Image1->Picture());
-    int16_t newW = 0, newH = 0;
-    FitInBox(static_cast<int16_t>(view->Picture().Width()),
-             static_cast<int16_t>(view->Picture().Height()),
-             static_cast<int16_t>(FullScreen->ClientWidth()),
-             static_cast<int16_t>(FullScreen->ClientHeight()), newW, newH);
-    view->resize(newW, newH);
-    view->Invalidate();
+    FullScreen->FullScreenImage->Picture().Assign(Image1->Picture());
+    FullScreen->FitPictureToClient();
+    FullScreen->FullScreenImage->Invalidate();
     FullScreen->FormResize(this);
     FullScreen->ShowModal();
-    view->Picture().Clear();
-    view->Invalidate();
+    FullScreen->ClearPicture();
 }
 
 void TImageViewer::DeleteButtonClick(TObject*) {

@@ -11,15 +11,22 @@ using namespace vcl;
 using namespace testing_support;
 using namespace std::chrono_literals;
 
-TEST_F(ViewWindows, FullViewWithNothingPreviewedOpensNothing) {
+namespace {
+// True when the command showed the full-screen window (which is then closed again).
+bool Opens(TFullScreen* window, const std::function<void()>& command) {
     bool opened = false;
     QTimer::singleShot(200, [&] {
-        opened = fullScreen_->isVisible();
-        fullScreen_->close();
+        opened = window->isVisible();
+        window->close();
     });
-    form_->FullViewButtonClick(nullptr);
+    command();
     QTest::qWait(300);
-    EXPECT_FALSE(opened);
+    return opened;
+}
+} // namespace
+
+TEST_F(ViewWindows, FullViewWithNothingPreviewedOpensNothing) {
+    EXPECT_FALSE(Opens(fullScreen_, [this] { form_->FullViewButtonClick(nullptr); }));
 }
 
 TEST_F(ViewWindows, NaturalSizeViewCaptionsAndCentresOrScrolls) {
@@ -181,14 +188,7 @@ TEST_F(ViewWindows, OneSlideOrOnePictureClosesOnAnyPressOrKey) {
 
 TEST_F(ViewWindows, ViewAllWithAnEmptyStoreOpensNothingButClearsThePreview) {
     PutPicture(5, 5);
-    bool opened = false;
-    QTimer::singleShot(200, [&] {
-        opened = fullScreen_->isVisible();
-        fullScreen_->close();
-    });
-    form_->ViewAllImageFilesItemClick(nullptr);
-    QTest::qWait(300);
-    EXPECT_FALSE(opened);
+    EXPECT_FALSE(Opens(fullScreen_, [this] { form_->ViewAllImageFilesItemClick(nullptr); }));
     EXPECT_TRUE(form_->image2->Picture().Empty());
 }
 
