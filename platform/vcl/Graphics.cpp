@@ -1,6 +1,7 @@
 #include "Graphics.h"
 
 #include "Icon.h"
+#include "Metafile.h"
 #include "SysUtils.h"
 
 #include <QBuffer>
@@ -222,6 +223,7 @@ std::map<std::string, Format>& Formats() {
         std::map<std::string, Format> f;
         f["bmp"] = {"Bitmaps", [] { return std::make_unique<TBitmap>(); }};
         f["ico"] = {"Icons", [] { return std::make_unique<TIcon>(); }};
+        f["wmf"] = {"Metafiles", [] { return std::make_unique<TMetafile>(); }};
         return f;
     }();
     return formats;
