@@ -167,10 +167,9 @@ void TMainForm::WireHandlers() {
     image2->OnCapture = [this](TObject* s) { image2Capture(s); };
 
     // Commands whose handlers are not part of this program yet stay visible but disabled.
-    QWidget* pendingControls[] = {FullViewButton, PrintButton,  CaptionButton, exebutton,
-                                  resizebutton,   cropbutton,   SpeedButton1,  SpeedButton2,
-                                  SpeedButton3,   SpeedButton7, SpeedButton8,  SpeedButton12,
-                                  SpeedButton18};
+    QWidget* pendingControls[] = {PrintButton,  CaptionButton, exebutton,    resizebutton,
+                                  cropbutton,   SpeedButton1,  SpeedButton2, SpeedButton3,
+                                  SpeedButton8, SpeedButton18};
     for (QWidget* w : pendingControls)
         w->setEnabled(false);
     QAction* pendingItems[] = {PageSetupItem,
@@ -190,17 +189,15 @@ void TMainForm::WireHandlers() {
                                ShowStatusBarItem,
                                HintColorItem,
                                ShowApplicationHintsItem,
-                               ViewAllImageFilesItem,
                                PrintAllImageFilesItem,
-                               FitFullViewtoScreenItem,
                                ShowReminderItem,
                                HideWindowScreenCopyingItem,
                                EditNotesItem,
-                               ViewOtherFilesItem,
                                HelpAboutItem};
     for (QAction* a : pendingItems)
         a->setEnabled(false);
     WireFileCommands();
+    WireViewCommands();
 }
 
 void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -422,10 +419,7 @@ void TMainForm::ResetConfigurationItemClick(TObject*) {
     ShowReminderItem->setChecked(true);
     HideWindowScreenCopyingItem->setChecked(false);
     Settings.HideOnStartup = false;
-    if (Settings.FitFullView) {
-        FitFullViewtoScreenItem->setChecked(false);
-        Settings.FitFullView = false;
-    }
+    if (Settings.FitFullView) FitFullViewtoScreenItemClick(nullptr);
     Settings.PageWidthIndex = 7;
     Settings.WidthUnits = 0;
     Settings.CenterOnPage = false;

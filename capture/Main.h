@@ -109,6 +109,15 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void SystemColorDepthItemClick(TObject* Sender);
     void ListAllImageFilesItemClick(TObject* Sender);
 
+    // The full-screen view, the slide show and the image viewer.
+    void FullViewButtonClick(TObject* Sender);
+    void image2MouseDown(TObject* Sender, vcl::TMouseButton Button, int X, int Y);
+    void FileListBox1DblClick(TObject* Sender);
+    void FileListBox1KeyDown(TObject* Sender, uint16_t& Key, vcl::TShiftState Shift);
+    void ViewAllImageFilesItemClick(TObject* Sender);
+    void ViewOtherFilesItemClick(TObject* Sender);
+    void FitFullViewtoScreenItemClick(TObject* Sender);
+
     void ResetConfigurationItemClick(TObject* Sender);
     void DefaultsItemClick(TObject* Sender);
 
@@ -133,6 +142,7 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
 
   private:
     void WireHandlers();
+    void WireViewCommands();
     void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterCaptureKey();
     // Tells the user once, on the status line, why the capture key does not work.

@@ -163,3 +163,10 @@ void FitInBox(int16_t W, int16_t H, int16_t MaxW, int16_t MaxH, int16_t& NewW, i
     NewW = W != 0 ? ToSize(static_cast<double>(W) * ratio) : 0;
     NewH = H != 0 ? ToSize(static_cast<double>(H) * ratio) : 0;
 }
+
+std::string UpperCaseAZ(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}

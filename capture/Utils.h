@@ -35,3 +35,6 @@ std::string ThousandsSeparator();
 // Scales W x H down proportionally into MaxW x MaxH (never up) with a single-precision ratio and
 // truncated products, so a side can come out one pixel short of the box. A zero side stays 0.
 void FitInBox(int16_t W, int16_t H, int16_t MaxW, int16_t MaxH, int16_t& NewW, int16_t& NewH);
+
+// The text with the letters a to z upper-cased and every other byte kept.
+std::string UpperCaseAZ(const std::string& text);

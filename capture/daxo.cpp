@@ -1,9 +1,11 @@
 // The program start of daxo.exe.
 #include "Config.h"
+#include "Fullscrn.h"
 #include "Jpegset.h"
 #include "Main.h"
 #include "PrevInst.h"
 #include "Startup.h"
+#include "Viewer.h"
 
 #include <jpegcodec/gxljpeg.h>
 #include <shell/HelpViewer.h>
@@ -52,7 +54,9 @@ int main(int argc, char** argv) {
         Settings.VersionMinor = 2;
 
         application.SetMainForm(new TMainForm(&application));
+        new TFullScreen(&application);
         new TJPEGSettings(&application);
+        new TImageViewer(&application);
     } catch (const vcl::Exception& e) {
         return Fatal(e.Message());
     } catch (const std::exception& e) {

@@ -53,8 +53,9 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {
-        if (filling_ || !OnClick) return;
-        Application->Dispatch([this] { OnClick(this); });
+        if (filling_) return;
+        if (OnChange) Application->Dispatch([this] { OnChange(this); });
+        if (OnClick) Application->Dispatch([this] { OnClick(this); });
     });
     // A click on the item already selected changes nothing, yet is a click all the same.
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
@@ -142,6 +143,7 @@ void TFileListBox::Update() {
     setCurrentRow(-1);
     clearSelection();
     filling_ = false;
+    if (OnChange) Application->Dispatch([this] { OnChange(this); });
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event) {

@@ -39,6 +39,8 @@ class TFileListBox : public QListWidget, public TObject {
     void Update();
 
     TNotifyEvent OnClick;
+    // Another file selected, or the list read again (then nothing is selected).
+    TNotifyEvent OnChange;
     TNotifyEvent OnDblClick;
     TKeyEvent OnKeyDown;
 

@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include "Icon.h"
+#include "Metafile.h"
 #include "SysUtils.h"
 
 #include <QBuffer>
@@ -173,6 +175,10 @@ void TBitmap::LoadFromStream(TStream& stream) {
     *this = FromImage(image, depth);
 }
 
+std::unique_ptr<TGraphic> TGraphic::Clone() const {
+    return std::make_unique<TBitmap>(TBitmap::FromImage(ToImage(), 32));
+}
+
 QImage TBitmap::ToImage() const {
     return image_;
 }
@@ -216,6 +222,8 @@ std::map<std::string, Format>& Formats() {
     static std::map<std::string, Format> formats = [] {
         std::map<std::string, Format> f;
         f["bmp"] = {"Bitmaps", [] { return std::make_unique<TBitmap>(); }};
+        f["ico"] = {"Icons", [] { return std::make_unique<TIcon>(); }};
+        f["wmf"] = {"Metafiles", [] { return std::make_unique<TMetafile>(); }};
         return f;
     }();
     return formats;

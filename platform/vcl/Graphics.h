@@ -33,6 +33,8 @@ class TGraphic {
     virtual void SaveToFile(const std::string& fileName);
     // The picture as it is drawn.
     virtual QImage ToImage() const = 0;
+    // A copy of the graphic; kinds that cannot copy themselves give a bitmap of their drawing.
+    virtual std::unique_ptr<TGraphic> Clone() const;
 };
 
 // A bitmap at a device depth: PixelBits 1, 4, 8 (indexed, with a palette), 15, 16, 24 or 32.
@@ -68,6 +70,7 @@ class TBitmap : public TGraphic {
     // bottom-up rows padded to four bytes. An empty bitmap writes nothing.
     void SaveToStream(TStream& stream) override;
     QImage ToImage() const override;
+    std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }
 
     // A bitmap of the given depth with the picture's pixels (colours reduced as needed).
     static TBitmap FromImage(const QImage& image, int pixelBits);
@@ -92,6 +95,10 @@ class TPicture {
     TGraphic* Graphic() const { return graphic_.get(); }
     void SetGraphic(std::unique_ptr<TGraphic> graphic) { graphic_ = std::move(graphic); }
     void Clear() { graphic_.reset(); }
+    // Holds a copy of the source's graphic (nothing when it holds none).
+    void Assign(const TPicture& source) {
+        graphic_ = source.graphic_ ? source.graphic_->Clone() : nullptr;
+    }
     bool Empty() const { return !graphic_ || graphic_->Empty(); }
     int Width() const { return graphic_ ? graphic_->Width() : 0; }
     int Height() const { return graphic_ ? graphic_->Height() : 0; }

@@ -14,6 +14,16 @@ void TImage::SetStretch(bool stretch) {
     update();
 }
 
+void TImage::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    Invalidate();
+}
+
+void TImage::Invalidate() {
+    if (autoSize_ && !picture_.Empty()) resize(picture_.Width(), picture_.Height());
+    update();
+}
+
 void TImage::paintEvent(QPaintEvent*) {
     if (picture_.Empty()) return;
     QPainter painter(this);
@@ -37,6 +47,14 @@ void MouseDown(TObject* sender, const TMouseEvent& handler, const QMouseEvent* e
 
 void TImage::mousePressEvent(QMouseEvent* event) {
     MouseDown(this, OnMouseDown, event);
+}
+
+void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!OnDblClick) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    Application->Dispatch([this] { OnDblClick(this); });
 }
 
 } // namespace vcl

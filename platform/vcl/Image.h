@@ -25,18 +25,24 @@ class TImage : public QWidget, public TObject {
     const TPicture& Picture() const { return picture_; }
     bool Stretch() const { return stretch_; }
     void SetStretch(bool stretch);
+    // With AutoSize the control takes the picture's own size whenever it is repainted.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
     // Repaints with the picture as it now is.
-    void Invalidate() { update(); }
+    void Invalidate();
 
     TMouseEvent OnMouseDown;
+    TNotifyEvent OnDblClick;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     TPicture picture_;
     bool stretch_ = false;
+    bool autoSize_ = false;
 };
 
 } // namespace vcl

@@ -1,0 +1,208 @@
+#include "Fullscrn.h"
+
+#include "Config.h"
+#include "Utils.h"
+
+#include <vcl/Text.h>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
+
+TFullScreen* FullScreen = nullptr;
+
+using namespace vcl;
+
+namespace {
+constexpr uint16_t VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_F1 = 112;
+}
+
+std::string ViewModeCaption(const std::string& name, int width, int height) {
+    return UpperCaseAZ(name) + " (VIEW MODE) " + std::to_string(width) + "x" +
+           std::to_string(height) + " pixels";
+}
+
+TFullScreen::TFullScreen(TComponent* owner) : TForm(owner) {
+    FullScreen = this;
+    setupUi(this);
+    SetColor(clBlack);
+    vcl::SetColor(ClientArea, clBlack);
+    vcl::SetColor(ClientArea->viewport(), clBlack);
+    vcl::SetColor(ClientBox, clBlack);
+    KeyPreview = true;
+    OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+    FullScreenImage->OnMouseDown = [this](TObject* s, TMouseButton b, int x, int y) {
+        FullScreenImageMouseDown(s, b, x, y);
+    };
+    FullScreenImage->OnDblClick = [this](TObject* s) { FullScreenImageDblClick(s); };
+    // Designed maximised: the client size is the screen's before the first showing.
+    resize(QGuiApplication::primaryScreen()->availableGeometry().size());
+    Application->Dispatch([this] { FormCreate(this); });
+}
+
+void TFullScreen::FormCreate(TObject*) {
+    hourGlass_ = LoadWaitCursor();
+    SetFittedStyle(Settings.FitFullView);
+}
+
+void TFullScreen::SetFittedStyle(bool fitted) {
+    fitted_ = fitted;
+    const bool wasVisible = isVisible();
+    if (fitted)
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    else
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    const Qt::ScrollBarPolicy bars = fitted ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    ClientArea->setHorizontalScrollBarPolicy(bars);
+    ClientArea->setVerticalScrollBarPolicy(bars);
+    FullScreenImage->SetAutoSize(!fitted);
+    FullScreenImage->SetStretch(fitted);
+    // Changing the frame hides a shown window.
+    if (wasVisible) show();
+}
+
+// The scroll area fills the window without margins, laid out or not yet.
+int TFullScreen::ClientWidth() const {
+    return width();
+}
+int TFullScreen::ClientHeight() const {
+    return height();
+}
+
+std::string TFullScreen::Caption() const {
+    return ToAnsi(windowTitle());
+}
+void TFullScreen::SetCaption(const std::string& caption) {
+    setWindowTitle(FromAnsi(caption));
+}
+
+void TFullScreen::showEvent(QShowEvent* event) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    TForm::showEvent(event);
+    Application->Dispatch([this] { FormShow(this); });
+}
+
+void TFullScreen::resizeEvent(QResizeEvent* event) {
+    TForm::resizeEvent(event);
+    Application->Dispatch([this] { FormResize(this); });
+}
+
+void TFullScreen::FormShow(TObject*) {
+    if (!Tag) return;
+    SlideList = Tag;
+    SlideCount = static_cast<int16_t>(std::min(SlideList->Count(), 32767));
+    SlideIndex = 0;
+    LoadSlide();
+}
+
+void TFullScreen::FitPictureToClient() {
+    int16_t newW = 0, newH = 0;
+    FitInBox(static_cast<int16_t>(FullScreenImage->Picture().Width()),
+             static_cast<int16_t>(FullScreenImage->Picture().Height()),
+             static_cast<int16_t>(ClientWidth()), static_cast<int16_t>(ClientHeight()), newW, newH);
+    FullScreenImage->resize(newW, newH);
+}
+
+void TFullScreen::PresentPicture(const std::string& name) {
+    if (fitted_) {
+        SetCaption("");
+        FitPictureToClient();
+    } else {
+        SetCaption(ViewModeCaption(name, FullScreenImage->Picture().Width(),
+                                   FullScreenImage->Picture().Height()));
+    }
+    FullScreenImage->Invalidate();
+}
+
+void TFullScreen::ClearPicture() {
+    FullScreenImage->Picture().Clear();
+    FullScreenImage->Invalidate();
+}
+
+void TFullScreen::LoadSlide() {
+    savedCursor_ = SetCursor(hourGlass_);
+    std::string name;
+    try {
+        // The list may have been read again meanwhile: an entry past its end is not read.
+        if (!SlideList || SlideIndex < 0 || SlideIndex >= SlideList->Count())
+            throw Exception("No such entry");
+        name = SlideList->Item(SlideIndex);
+        FullScreenImage->Picture().LoadFromFile(name);
+        PresentPicture(name);
+        FormResize(this);
+        SetCursor(savedCursor_);
+    } catch (const std::exception&) {
+        ClearPicture();
+        SetCaption("Invalid/Corrupt Image File: " + UpperCaseAZ(name));
+        SetCursor(savedCursor_);
+    }
+}
+
+void TFullScreen::FormResize(TObject*) {
+    const int cw = ClientWidth(), ch = ClientHeight();
+    const int iw = FullScreenImage->width(), ih = FullScreenImage->height();
+    FullScreenImage->move(cw > iw ? (cw - iw) / 2 : 0, ch > ih ? (ch - ih) / 2 : 0);
+    // The scrolled area reaches the picture's far edges.
+    ClientBox->resize(std::max(cw, FullScreenImage->x() + iw),
+                      std::max(ch, FullScreenImage->y() + ih));
+}
+
+void TFullScreen::FullScreenImageMouseDown(TObject*, TMouseButton Button, int, int) {
+    if (!Tag || SlideCount == 1) {
+        close();
+        return;
+    }
+    if (SlideCount <= 0) return;
+    SlideIndex = static_cast<int16_t>(Button == mbLeft ? SlideIndex + 1 : SlideIndex - 1);
+    if (SlideIndex >= SlideCount) SlideIndex = 0;
+    if (SlideIndex < 0) SlideIndex = static_cast<int16_t>(SlideCount - 1);
+    LoadSlide();
+}
+
+void TFullScreen::FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
+    switch (Key) {
+    case VK_UP:
+    case VK_RIGHT:
+        FullScreenImageMouseDown(Sender, mbLeft, 0, 0);
+        break;
+    case VK_DOWN:
+    case VK_LEFT:
+        FullScreenImageMouseDown(Sender, mbRight, 0, 0);
+        break;
+    case VK_F1:
+        Application->HelpCommand(HELP_CONTENTS, "");
+        break;
+    default:
+        close();
+        break;
+    }
+    Key = 0;
+}
+
+void TFullScreen::FormDblClick(TObject*) {
+    close();
+}
+void TFullScreen::FullScreenImageDblClick(TObject*) {
+    close();
+}
+
+void TFullScreen::mousePressEvent(QMouseEvent* event) {
+    MouseDown(
+        this,
+        [this](TObject* s, TMouseButton b, int x, int y) { FullScreenImageMouseDown(s, b, x, y); },
+        event);
+}
+
+void TFullScreen::mouseDoubleClickEvent(QMouseEvent*) {
+    Application->Dispatch([this] { FormDblClick(this); });
+}
+
+void TFullScreen::keyPressEvent(QKeyEvent*) {
+    // Keys the key handler does not know close the window as well.
+    Application->Dispatch([this] { close(); });
+}
