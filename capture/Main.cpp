@@ -167,10 +167,9 @@ void TMainForm::WireHandlers() {
 
     // Commands whose handlers are not part of this program yet stay visible but disabled.
     QWidget* pendingControls[] = {
-        DeleteButton,  CopyButton,    FullViewButton, PrintButton,   RenameButton,  CaptionButton,
-        exebutton,     resizebutton,  cropbutton,     SpeedButton1,  SpeedButton2,  SpeedButton3,
-        SpeedButton7,  SpeedButton8,  SpeedButton9,   SpeedButton10, SpeedButton11, SpeedButton12,
-        SpeedButton16, SpeedButton17, SpeedButton18};
+        DeleteButton,  CopyButton,    FullViewButton, PrintButton,   RenameButton,  exebutton,
+        SpeedButton1,  SpeedButton2,  SpeedButton3,   SpeedButton7,  SpeedButton8,  SpeedButton9,
+        SpeedButton10, SpeedButton11, SpeedButton12,  SpeedButton16, SpeedButton17, SpeedButton18};
     for (QWidget* w : pendingControls)
         w->setEnabled(false);
     QAction* pendingItems[] = {DeleteItem,
@@ -179,15 +178,10 @@ void TMainForm::WireHandlers() {
                                PrintItem,
                                AbortPrintingItem,
                                CopyItem,
-                               ResizeItem,
-                               AddCaptionItem,
-                               CropItem,
-                               InvertColorsItem,
                                MainWindowItem,
                                HeadingsItem,
                                FileListBoxItem,
                                FileListBoxTextItem,
-                               ImageCaptionItem,
                                StatusLineItem,
                                ShowStatusBarItem,
                                HintColorItem,
@@ -197,7 +191,6 @@ void TMainForm::WireHandlers() {
                                RenameAllImageFilesItem,
                                DeleteAllImageFilesItem,
                                FitFullViewtoScreenItem,
-                               ShowReminderItem,
                                ResequenceItem,
                                HideWindowScreenCopyingItem,
                                DeleteCorruptFilesItem,
@@ -208,6 +201,7 @@ void TMainForm::WireHandlers() {
                                HelpAboutItem};
     for (QAction* a : pendingItems)
         a->setEnabled(false);
+    WireEditCommands();
 }
 
 void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {

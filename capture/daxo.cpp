@@ -1,5 +1,6 @@
 // The program start of daxo.exe.
 #include "Config.h"
+#include "Crop.h"
 #include "Jpegset.h"
 #include "Main.h"
 #include "PrevInst.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         Settings.VersionMinor = 2;
 
         application.SetMainForm(new TMainForm(&application));
+        new TCropForm(&application);
         new TJPEGSettings(&application);
     } catch (const vcl::Exception& e) {
         return Fatal(e.Message());
