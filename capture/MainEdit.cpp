@@ -135,6 +135,7 @@ void TMainForm::InvertColorsItemClick(TObject*) {
 
 void TMainForm::ImageCaptionItemClick(TObject*) {
     FontDialog1->Font = CaptionFont();
+    FontDialog1->Options = fdEffects | fdForceFontExist;
     if (!FontDialog1->Execute()) return;
     Settings.CaptionFontName = FontDialog1->Font.Name.substr(0, CaptionFontNameRoom);
     Settings.CaptionFontSize = static_cast<int16_t>(FontDialog1->Font.Size);

@@ -259,10 +259,12 @@ class FontAnswer : public TCommonDialogBackend {
     bool Execute(TComponent& dialog) override {
         auto& font = dynamic_cast<TFontDialog&>(dialog).Font;
         shown = font;
+        options = dynamic_cast<TFontDialog&>(dialog).Options;
         if (ok_) font = {std::string(40, 'F'), 18, fsBold | fsItalic, 0x00FF00};
         return ok_;
     }
     TFont shown;
+    unsigned options = 0;
 
   private:
     bool ok_;
@@ -281,6 +283,7 @@ TEST_F(EditWindow, TheCaptionFontDialogStartsFromTheSettingsAndStoresTheChoice) 
         EXPECT_EQ(cancel.shown.Size, 12);
         EXPECT_EQ(cancel.shown.Style, fsStrikeOut);
         EXPECT_EQ(cancel.shown.Color, 0x123456);
+        EXPECT_EQ(cancel.options, fdEffects | fdForceFontExist);
         EXPECT_EQ(Settings.CaptionFontName, "Mine");
     }
     FontAnswer ok(true);
