@@ -7,6 +7,7 @@
 #include <capture/Config.h>
 #include <vcl/Dialogs.h>
 
+#include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -192,6 +193,15 @@ TEST_F(CropWindow, TheMouseDragsTheFrameAndTheMenuCrops) {
         QTest::mouseMove(image, QPoint(120, 90));
         QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(120, 90));
         menu = WaitUntil([&] { return crop_->CropPopupMenu->isVisible(); }, 2s);
+        EXPECT_EQ(Frame(), QRect(20, 30, 100, 60));
+        // Dismissed, the menu comes back with the right button, on the picture as on the frame.
+        for (QWidget* on : {image, static_cast<QWidget*>(crop_->frame)}) {
+            crop_->CropPopupMenu->hide();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    on->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(on, &event);
+            EXPECT_TRUE(crop_->CropPopupMenu->isVisible());
+        }
         EXPECT_EQ(Frame(), QRect(20, 30, 100, 60));
         crop_->DoCropItem->trigger();
     });
