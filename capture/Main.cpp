@@ -167,30 +167,23 @@ void TMainForm::WireHandlers() {
     image2->OnCapture = [this](TObject* s) { image2Capture(s); };
 
     // Commands whose handlers are not part of this program yet stay visible but disabled.
-    QWidget* pendingControls[] = {PrintButton,  CaptionButton, exebutton,    resizebutton,
-                                  cropbutton,   SpeedButton1,  SpeedButton2, SpeedButton3,
-                                  SpeedButton8, SpeedButton18};
+    QWidget* pendingControls[] = {PrintButton,  exebutton,    SpeedButton1, SpeedButton2,
+                                  SpeedButton3, SpeedButton8, SpeedButton18};
     for (QWidget* w : pendingControls)
         w->setEnabled(false);
     QAction* pendingItems[] = {PageSetupItem,
                                PrinterSetupItem,
                                PrintItem,
                                AbortPrintingItem,
-                               ResizeItem,
-                               AddCaptionItem,
-                               CropItem,
-                               InvertColorsItem,
                                MainWindowItem,
                                HeadingsItem,
                                FileListBoxItem,
                                FileListBoxTextItem,
-                               ImageCaptionItem,
                                StatusLineItem,
                                ShowStatusBarItem,
                                HintColorItem,
                                ShowApplicationHintsItem,
                                PrintAllImageFilesItem,
-                               ShowReminderItem,
                                HideWindowScreenCopyingItem,
                                EditNotesItem,
                                HelpAboutItem};
@@ -198,6 +191,7 @@ void TMainForm::WireHandlers() {
         a->setEnabled(false);
     WireFileCommands();
     WireViewCommands();
+    WireEditCommands();
 }
 
 void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -118,6 +118,16 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void ViewOtherFilesItemClick(TObject* Sender);
     void FitFullViewtoScreenItemClick(TObject* Sender);
 
+    // Editing the preview picture: caption, resize, inversion, crop, the reminder and its font.
+    void CaptionButtonClick(TObject* Sender);
+    void resizebuttonClick(TObject* Sender);
+    void ResizeImage(float Factor);
+    void InvertColorsItemClick(TObject* Sender);
+    void cropbuttonClick(TObject* Sender);
+    void ImageCaptionItemClick(TObject* Sender);
+    void ShowReminderItemClick(TObject* Sender);
+    void ShowModifiedReminder();
+
     void ResetConfigurationItemClick(TObject* Sender);
     void DefaultsItemClick(TObject* Sender);
 
@@ -143,6 +153,11 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
   private:
     void WireHandlers();
     void WireViewCommands();
+    void WireEditCommands();
+    // The last steps of every edit; Refit sizes the preview's panel to the new picture.
+    void FinishEdit(bool Refit);
+    // The preview takes over the edited pixels; a loaded JPEG picture stays one.
+    void TakeOverPicture(const vcl::TBitmap& Result);
     void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterCaptureKey();
     // Tells the user once, on the status line, why the capture key does not work.

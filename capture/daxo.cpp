@@ -1,6 +1,7 @@
 // The program start of daxo.exe.
 #include "Config.h"
 #include "Fullscrn.h"
+#include "Crop.h"
 #include "Jpegset.h"
 #include "Main.h"
 #include "PrevInst.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
 
         application.SetMainForm(new TMainForm(&application));
         new TFullScreen(&application);
+        new TCropForm(&application);
         new TJPEGSettings(&application);
         new TImageViewer(&application);
     } catch (const vcl::Exception& e) {

@@ -2,6 +2,8 @@
 // the one it replaced.
 #pragma once
 
+class QWidget;
+
 namespace vcl {
 
 using HCURSOR = int; // a Qt cursor shape; crDefault for the windows' own cursors
@@ -9,5 +11,14 @@ constexpr HCURSOR crDefault = -1;
 // The hourglass.
 HCURSOR LoadWaitCursor();
 HCURSOR SetCursor(HCURSOR cursor);
+
+// Cursors of the program's own, made from XPM data ('.' transparent, 'X' black, ' ' white).
+HCURSOR LoadCursorXpm(const char* const* xpm, int hotX, int hotY);
+void DestroyCursor(HCURSOR cursor);
+// The screen's table of custom cursors: a positive number stands for a loaded cursor.
+void SetScreenCursor(int index, HCURSOR cursor);
+void RemoveScreenCursor(int index);
+// Shows the screen's cursor of that number over the widget; 0 gives it its default cursor.
+void SetControlCursor(QWidget* widget, int index);
 
 } // namespace vcl

@@ -57,4 +57,15 @@ void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
     Application->Dispatch([this] { OnDblClick(this); });
 }
 
+void TImage::mouseMoveEvent(QMouseEvent* event) {
+    if (!OnMouseMove) return;
+    bool leftHeld = event->buttons() & Qt::LeftButton;
+    int x = static_cast<int>(event->position().x()), y = static_cast<int>(event->position().y());
+    Application->Dispatch([&] { OnMouseMove(this, leftHeld, x, y); });
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+    MouseDown(this, OnMouseUp, event);
+}
+
 } // namespace vcl

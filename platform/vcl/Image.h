@@ -13,6 +13,8 @@ namespace vcl {
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
+// A move: leftHeld tells whether the left button is down.
+using TMouseMoveEvent = std::function<void(TObject* sender, bool leftHeld, int x, int y)>;
 // Raises a control's OnMouseDown for a Qt press, through the dispatcher.
 void MouseDown(TObject* sender, const TMouseEvent& handler, const QMouseEvent* event);
 
@@ -33,11 +35,15 @@ class TImage : public QWidget, public TObject {
 
     TMouseEvent OnMouseDown;
     TNotifyEvent OnDblClick;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     TPicture picture_;

@@ -42,6 +42,12 @@ bool TFontDialog::Execute() {
     bool ok = false;
     QFont f = QFontDialog::getFont(&ok, ToQFont(Font), QApplication::activeWindow());
     if (!ok) return false;
+    if (Options & fdEffects) {
+        QColor c = QColorDialog::getColor(ToQColor(Font.Color), QApplication::activeWindow(),
+                                          "Font Color");
+        if (!c.isValid()) return false;
+        Font.Color = FromQColor(c);
+    }
     Font.Name = ToAnsi(f.family());
     Font.Size = f.pointSize();
     Font.Style = (f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) |

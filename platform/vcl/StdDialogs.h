@@ -29,10 +29,14 @@ class TColorDialog : public TComponent {
     bool Execute();
 };
 
+enum TFontDialogOptionBits : unsigned { fdEffects = 1, fdForceFontExist = 2 };
+
+// With fdEffects the colour is chosen too: Qt's font dialog has none, so a colour dialog follows.
 class TFontDialog : public TComponent {
   public:
     using TComponent::TComponent;
     TFont Font;
+    unsigned Options = 0;
     bool Execute();
 };
 

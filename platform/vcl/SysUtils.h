@@ -23,6 +23,11 @@ class EOutOfMemory : public Exception {
     using Exception::Exception;
 };
 
+class EOutOfResources : public Exception {
+  public:
+    EOutOfResources() : Exception("Out of system resources") {}
+};
+
 // An I/O error of the run time; ErrorCode is the errno value behind it.
 class EInOutError : public Exception {
   public:
