@@ -105,9 +105,9 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
     SaveDialog1->Options =
         ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofNoReadOnlyReturn;
 
-    WireHandlers();
     Application->RegisterMessageHandler(
         Handle(), [this](UINT m, WPARAM w, LPARAM l) { DispatchMessage(m, w, l); });
+    WireHandlers();
 
     // An exception escaping the creation handler is shown in the standard box; the start goes on.
     try {
@@ -118,6 +118,8 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
 }
 
 TMainForm::~TMainForm() {
+    // The menu item puts the window's message handler back as it goes.
+    delete ControlMenuItem1;
     if (Application) Application->UnregisterMessageHandler(Handle());
     if (MainForm == this) MainForm = nullptr;
 }
@@ -164,11 +166,11 @@ void TMainForm::WireHandlers() {
     image2->OnCapture = [this](TObject* s) { image2Capture(s); };
 
     // Commands whose handlers are not part of this program yet stay visible but disabled.
-    QWidget* pendingControls[] = {
-        DeleteButton,  CopyButton,    FullViewButton, PrintButton,   RenameButton,  CaptionButton,
-        exebutton,     resizebutton,  cropbutton,     SpeedButton1,  SpeedButton2,  SpeedButton3,
-        SpeedButton7,  SpeedButton8,  SpeedButton9,   SpeedButton10, SpeedButton11, SpeedButton12,
-        SpeedButton16, SpeedButton17, SpeedButton18};
+    QWidget* pendingControls[] = {DeleteButton,  CopyButton,    FullViewButton, PrintButton,
+                                  RenameButton,  CaptionButton, resizebutton,   cropbutton,
+                                  SpeedButton1,  SpeedButton2,  SpeedButton3,   SpeedButton7,
+                                  SpeedButton8,  SpeedButton9,  SpeedButton10,  SpeedButton11,
+                                  SpeedButton12, SpeedButton16, SpeedButton17};
     for (QWidget* w : pendingControls)
         w->setEnabled(false);
     QAction* pendingItems[] = {DeleteItem,
@@ -181,33 +183,23 @@ void TMainForm::WireHandlers() {
                                AddCaptionItem,
                                CropItem,
                                InvertColorsItem,
-                               MainWindowItem,
-                               HeadingsItem,
-                               FileListBoxItem,
-                               FileListBoxTextItem,
                                ImageCaptionItem,
-                               StatusLineItem,
-                               ShowStatusBarItem,
-                               HintColorItem,
-                               ShowApplicationHintsItem,
                                ViewAllImageFilesItem,
                                PrintAllImageFilesItem,
                                RenameAllImageFilesItem,
                                DeleteAllImageFilesItem,
                                SetJPGCopyrightItem,
                                JPEGSettingsItem,
-                               FitFullViewtoScreenItem,
                                ShowReminderItem,
                                ResequenceItem,
-                               HideWindowScreenCopyingItem,
                                DeleteCorruptFilesItem,
-                               EditNotesItem,
                                ListAllImageFilesItem,
                                ViewOtherFilesItem,
-                               SystemColorDepthItem,
-                               HelpAboutItem};
+                               SystemColorDepthItem};
     for (QAction* a : pendingItems)
         a->setEnabled(false);
+
+    WireInterfaceCommands();
 }
 
 void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {

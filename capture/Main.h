@@ -2,6 +2,7 @@
 // applied to the window.
 #pragma once
 
+#include "CtrlMenu.h"
 #include "Messages.h"
 #include "ui_Main.h"
 
@@ -105,6 +106,23 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void BindHotKeyLibrary();
     void FreeHotKeyLibrary();
 
+    // Interface colours and toggles, running programs and the notes, the about box.
+    void MainWindowItemClick(TObject* Sender);
+    void StatusLineItemClick(TObject* Sender);
+    void HintColorItemClick(TObject* Sender);
+    void HeadingsItemClick(TObject* Sender);
+    void FileListBoxItemClick(TObject* Sender);
+    void FileListBoxTextItemClick(TObject* Sender);
+    void ShowStatusBarItemClick(TObject* Sender);
+    void ShowApplicationHintsItemClick(TObject* Sender);
+    void FitFullViewtoScreenItemClick(TObject* Sender);
+    void HideWindowScreenCopyingItemClick(TObject* Sender);
+    void exebuttonClick(TObject* Sender);
+    void EditNotesItemClick(TObject* Sender);
+    void HelpAbout(TObject* Sender);
+    vcl::TOpenDialog* OpenDialog1;
+    TControlMenuItem* ControlMenuItem1;
+
     TJPEGFileCompressor* JPEGFileCompressor1;
     TJPEGFileDecompressor* JPEGFileDecompressor1;
     vcl::TColorDialog* ColorDialog1;
@@ -113,6 +131,7 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
 
   private:
     void WireHandlers();
+    void WireInterfaceCommands();
     void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterCaptureKey();
     // The JPEG settings into the codec components, as the start and the reset do it.

@@ -1,4 +1,5 @@
 // The program start of daxo.exe.
+#include "About.h"
 #include "Config.h"
 #include "Main.h"
 #include "PrevInst.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
         Settings.VersionMinor = 2;
 
         application.SetMainForm(new TMainForm(&application));
+        AboutBox = new TAboutBox(&application);
     } catch (const vcl::Exception& e) {
         return Fatal(e.Message());
     } catch (const std::exception& e) {
