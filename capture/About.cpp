@@ -92,6 +92,10 @@ TAboutBox::TAboutBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     OKButton->setFocus();
 }
 
+TAboutBox::~TAboutBox() {
+    if (AboutBox == this) AboutBox = nullptr;
+}
+
 void TAboutBox::FormCreate(vcl::TObject*) {
     win::DisplayCaps screen = win::GetDisplayCaps();
     CentreLeft = static_cast<int16_t>((static_cast<int16_t>(screen.width) - width()) / 2);

@@ -11,6 +11,7 @@
 class TAboutBox : public vcl::TForm, public Ui::TAboutBox {
   public:
     explicit TAboutBox(vcl::TComponent* owner);
+    ~TAboutBox() override;
 
     void FormCreate(vcl::TObject* Sender);
     void FormShow(vcl::TObject* Sender);
