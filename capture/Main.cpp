@@ -106,9 +106,9 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
     SaveDialog1->Options =
         ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofNoReadOnlyReturn;
 
-    WireHandlers();
     Application->RegisterMessageHandler(
         Handle(), [this](UINT m, WPARAM w, LPARAM l) { DispatchMessage(m, w, l); });
+    WireHandlers();
 
     // An exception escaping the creation handler is shown in the standard box; the start goes on.
     try {
@@ -119,6 +119,8 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
 }
 
 TMainForm::~TMainForm() {
+    // The menu item puts the window's message handler back as it goes.
+    delete ControlMenuItem1;
     if (Application) Application->UnregisterMessageHandler(Handle());
     if (MainForm == this) MainForm = nullptr;
 }
@@ -167,31 +169,18 @@ void TMainForm::WireHandlers() {
     image2->OnCapture = [this](TObject* s) { image2Capture(s); };
 
     // Commands whose handlers are not part of this program yet stay visible but disabled.
-    QWidget* pendingControls[] = {PrintButton,  exebutton,    SpeedButton1, SpeedButton2,
-                                  SpeedButton3, SpeedButton8, SpeedButton18};
+    QWidget* pendingControls[] = {PrintButton, SpeedButton1, SpeedButton2, SpeedButton3,
+                                  SpeedButton8};
     for (QWidget* w : pendingControls)
         w->setEnabled(false);
-    QAction* pendingItems[] = {PageSetupItem,
-                               PrinterSetupItem,
-                               PrintItem,
-                               AbortPrintingItem,
-                               MainWindowItem,
-                               HeadingsItem,
-                               FileListBoxItem,
-                               FileListBoxTextItem,
-                               StatusLineItem,
-                               ShowStatusBarItem,
-                               HintColorItem,
-                               ShowApplicationHintsItem,
-                               PrintAllImageFilesItem,
-                               HideWindowScreenCopyingItem,
-                               EditNotesItem,
-                               HelpAboutItem};
+    QAction* pendingItems[] = {PageSetupItem, PrinterSetupItem, PrintItem, AbortPrintingItem,
+                               PrintAllImageFilesItem};
     for (QAction* a : pendingItems)
         a->setEnabled(false);
     WireFileCommands();
     WireViewCommands();
     WireEditCommands();
+    WireInterfaceCommands();
 }
 
 void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {

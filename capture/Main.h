@@ -2,6 +2,7 @@
 // applied to the window.
 #pragma once
 
+#include "CtrlMenu.h"
 #include "Messages.h"
 #include "ui_Main.h"
 
@@ -116,7 +117,6 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void FileListBox1KeyDown(TObject* Sender, uint16_t& Key, vcl::TShiftState Shift);
     void ViewAllImageFilesItemClick(TObject* Sender);
     void ViewOtherFilesItemClick(TObject* Sender);
-    void FitFullViewtoScreenItemClick(TObject* Sender);
 
     // Editing the preview picture: caption, resize, inversion, crop, the reminder and its font.
     void CaptionButtonClick(TObject* Sender);
@@ -141,6 +141,23 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void BindHotKeyLibrary();
     void FreeHotKeyLibrary();
 
+    // Interface colours and toggles, running programs and the notes, the about box.
+    void MainWindowItemClick(TObject* Sender);
+    void StatusLineItemClick(TObject* Sender);
+    void HintColorItemClick(TObject* Sender);
+    void HeadingsItemClick(TObject* Sender);
+    void FileListBoxItemClick(TObject* Sender);
+    void FileListBoxTextItemClick(TObject* Sender);
+    void ShowStatusBarItemClick(TObject* Sender);
+    void ShowApplicationHintsItemClick(TObject* Sender);
+    void FitFullViewtoScreenItemClick(TObject* Sender);
+    void HideWindowScreenCopyingItemClick(TObject* Sender);
+    void exebuttonClick(TObject* Sender);
+    void EditNotesItemClick(TObject* Sender);
+    void HelpAbout(TObject* Sender);
+    vcl::TOpenDialog* OpenDialog1;
+    TControlMenuItem* ControlMenuItem1;
+
     TJPEGFileCompressor* JPEGFileCompressor1;
     TJPEGFileDecompressor* JPEGFileDecompressor1;
     vcl::TColorDialog* ColorDialog1;
@@ -154,6 +171,7 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void WireHandlers();
     void WireViewCommands();
     void WireEditCommands();
+    void WireInterfaceCommands();
     // The last steps of every edit; Refit sizes the preview's panel to the new picture.
     void FinishEdit(bool Refit);
     // The preview takes over the edited pixels; a loaded JPEG picture stays one.

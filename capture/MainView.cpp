@@ -51,7 +51,7 @@ void TMainForm::ViewOtherFilesItemClick(TObject*) {
 }
 
 void TMainForm::FitFullViewtoScreenItemClick(TObject*) {
-    // Qt has already flipped a clicked item's mark; the setting says what it was.
+    // The setting, not the mark, says what the toggle was: the reset calls this without a click.
     const bool on = !Settings.FitFullView;
     FitFullViewtoScreenItem->setChecked(on);
     Settings.FitFullView = on;

@@ -1,4 +1,5 @@
 // The program start of daxo.exe.
+#include "About.h"
 #include "Config.h"
 #include "Fullscrn.h"
 #include "Crop.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         Settings.VersionMinor = 2;
 
         application.SetMainForm(new TMainForm(&application));
+        AboutBox = new TAboutBox(&application);
         new TFullScreen(&application);
         new TCropForm(&application);
         new TJPEGSettings(&application);

@@ -179,6 +179,7 @@ int TApplication::Run() {
 }
 
 void TApplication::Terminate() {
+    terminated_ = true;
     QCoreApplication::quit();
 }
 
@@ -188,6 +189,16 @@ void TApplication::RegisterMessageHandler(HWND window, TMessageHandler handler) 
 
 void TApplication::UnregisterMessageHandler(HWND window) {
     handlers_.erase(window);
+}
+
+TMessageHandler TApplication::ReplaceMessageHandler(HWND window, TMessageHandler handler) {
+    TMessageHandler previous;
+    if (auto it = handlers_.find(window); it != handlers_.end()) previous = std::move(it->second);
+    if (handler)
+        handlers_[window] = std::move(handler);
+    else
+        handlers_.erase(window);
+    return previous;
 }
 
 bool TApplication::DeliverMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -262,8 +273,11 @@ void OnClick(QAbstractButton* button, TObject* sender, TNotifyEvent handler) {
 }
 
 void OnClick(QAction* action, TObject* sender, TNotifyEvent handler) {
-    QObject::connect(action, &QAction::triggered, action,
-                     [sender, handler] { Application->Dispatch([&] { handler(sender); }); });
+    // A menu item's check mark is its handler's to set: Qt's own toggle is undone first.
+    QObject::connect(action, &QAction::triggered, action, [action, sender, handler](bool checked) {
+        if (action->isCheckable()) action->setChecked(!checked);
+        Application->Dispatch([&] { handler(sender); });
+    });
 }
 
 namespace {

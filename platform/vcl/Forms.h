@@ -79,10 +79,15 @@ class TApplication : public TComponent {
     // The message loop, until the main form has been closed. Shows the main form first.
     int Run();
     void Terminate();
+    // Set once Terminate has been called: the windows are going away.
+    bool Terminated() const { return terminated_; }
 
     // Routing of posted messages (X client messages) to a window's handler, in every event loop.
     void RegisterMessageHandler(HWND window, TMessageHandler handler);
     void UnregisterMessageHandler(HWND window);
+    // Puts a handler in place of the window's one and returns the one it replaced (empty when
+    // there was none); an empty handler removes the window's entry.
+    TMessageHandler ReplaceMessageHandler(HWND window, TMessageHandler handler);
     // Delivers one message now, as the event filter does (tests use it too).
     bool DeliverMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -97,6 +102,7 @@ class TApplication : public TComponent {
     int hintPause_ = 500;
     TColor hintColor_ = clYellow;
     QWidget* mainForm_ = nullptr;
+    bool terminated_ = false;
     THelpHandler helpHandler_;
 };
 

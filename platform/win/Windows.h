@@ -18,6 +18,7 @@ struct POINT {
     int32_t x = 0, y = 0;
 };
 
+constexpr UINT WM_SYSCOMMAND = 0x0112; // wParam: the chosen command of the window's menu
 constexpr UINT WM_USER = 1024;
 
 // Virtual-key codes the system names.

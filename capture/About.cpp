@@ -1,0 +1,132 @@
+#include "About.h"
+
+#include "Utils.h"
+
+#include <vcl/Dialogs.h>
+#include <win/DeviceCaps.h>
+#include <win/Memory.h>
+
+#include <QPixmap>
+
+#include <algorithm>
+#include <limits>
+
+TAboutBox* AboutBox = nullptr;
+
+const char* const CreditsText =
+    "Thanks to the online services, S/W libraries, etc., for evaluating DAXO and making it "
+    "available to their users.\n\nAlso, many thanks to all the people that have given much "
+    "useful feedback on previous DAXO versions.";
+
+namespace {
+// The program's icon: a camera over a framed picture.
+const char* const ProgramIconXpm[] = {"32 32 5 1",
+                                      "  c None",
+                                      ". c #000000",
+                                      "b c #000080",
+                                      "w c #FFFFFF",
+                                      "y c #FFFF00",
+                                      "                                ",
+                                      "                                ",
+                                      "  ............................  ",
+                                      "  .wwwwwwwwwwwwwwwwwwwwwwwwww.  ",
+                                      "  .wbbbbbbbbbbbbbbbbbbbbbbbbw.  ",
+                                      "  .wbbbbbbbbbbbbbbbbbbbbbbbbw.  ",
+                                      "  .wbbbbbbbbbbbbbbbbbbyyybbbw.  ",
+                                      "  .wbbbbbbbbbbbbbbbbbyyyyybbw.  ",
+                                      "  .wbbbbbbbbbbbbbbbbbyyyyybbw.  ",
+                                      "  .wbbbbbbbbbbbbbbbbbbyyybbbw.  ",
+                                      "  .wbbbbbbbbbbbbbbbbbbbbbbbbw.  ",
+                                      "  .wbbbbbbbbbb.bbbbbbbbbbbbbw.  ",
+                                      "  .wbbbbbbbbb...bbbbbbbbbbbbw.  ",
+                                      "  .wbbbbbbbb.....bbbbbbbbbbbw.  ",
+                                      "  .wbbbbbbb.......bbbbb.bbbbw.  ",
+                                      "  .wbbbbbb.........bbb...bbbw.  ",
+                                      "  .wbbbbb...........b.....bbw.  ",
+                                      "  .wbbbb.......................  ",
+                                      "  .wwwwwwwwwwwwww.............  ",
+                                      "  ............... ....   ....   ",
+                                      "                 .wwww. .ww.    ",
+                                      "               ..................",
+                                      "               .wwwwwwwwwwwwwww.",
+                                      "               .ww.....wwwwwwww.",
+                                      "               .w.bbbbb.wwwwwww.",
+                                      "               .w.bwwwb.ww...ww.",
+                                      "               .w.bwwwb.ww...ww.",
+                                      "               .w.bbbbb.wwwwwww.",
+                                      "               .ww.....wwwwwwww.",
+                                      "               .wwwwwwwwwwwwwww.",
+                                      "               ..................",
+                                      "                                "};
+} // namespace
+
+std::string FreeMemoryText(uint64_t bytes) {
+    uint64_t kb = std::min<uint64_t>(bytes / 1024, std::numeric_limits<int32_t>::max());
+    return FormatThousands(static_cast<int32_t>(kb)) + " KB Free";
+}
+
+std::string FreeResourcesText(uint16_t percent) {
+    return std::to_string(percent) + "% Free";
+}
+
+TAboutBox::TAboutBox(vcl::TComponent* owner) : vcl::TForm(owner) {
+    setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(298, 185);
+    QFont formFont("MS Sans Serif");
+    formFont.setPixelSize(11);
+    formFont.setBold(true);
+    setFont(formFont);
+    QFont productFont = formFont;
+    productFont.setPixelSize(13);
+    ProductName->setFont(productFont);
+    Panel1->SetBevelInner(vcl::bvRaised);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ProgramIcon->setPixmap(QPixmap(ProgramIconXpm));
+    vcl::SetColor(Shape1, vcl::clBlack);
+    vcl::SetHint(OKButton, "Close program information screen|");
+    vcl::SetHint(Creditsbutton, "Show program credits information|");
+    vcl::OnClick(OKButton, this, [this](vcl::TObject* s) { OKButtonClick(s); });
+    vcl::OnClick(Creditsbutton, this, [this](vcl::TObject* s) { CreditsbuttonClick(s); });
+    FormCreate(this);
+    OKButton->setFocus();
+}
+
+TAboutBox::~TAboutBox() {
+    if (AboutBox == this) AboutBox = nullptr;
+}
+
+void TAboutBox::FormCreate(vcl::TObject*) {
+    win::DisplayCaps screen = win::GetDisplayCaps();
+    CentreLeft = static_cast<int16_t>((static_cast<int16_t>(screen.width) - width()) / 2);
+    CentreTop = static_cast<int16_t>((static_cast<int16_t>(screen.height) - height()) / 2);
+    move(CentreLeft, CentreTop);
+}
+
+void TAboutBox::FormShow(vcl::TObject*) {
+    Label4->setText(QString::fromStdString(FreeMemoryText(win::GetFreeSpace(0))));
+    Label6->setText(QString::fromStdString(
+        FreeResourcesText(win::GetFreeSystemResources(win::GFSR_SYSTEMRESOURCES))));
+}
+
+void TAboutBox::OKButtonClick(vcl::TObject*) {
+    hide();
+    move(CentreLeft, CentreTop);
+    // The next showing starts on OK, even if the user tabbed to Credits.
+    OKButton->setFocus();
+    accept();
+}
+
+void TAboutBox::CreditsbuttonClick(vcl::TObject*) {
+    vcl::MessageDlg(CreditsText, vcl::mtInformation, vcl::mbOK, 0);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    vcl::TForm::showEvent(event);
+    OKButton->setFocus();
+    vcl::Application->Dispatch([this] { FormShow(this); });
+}
+
+void TAboutBox::reject() {
+    vcl::Application->Dispatch([this] { OKButtonClick(this); });
+}

@@ -1,0 +1,87 @@
+// Running a program on the selected image, the notes file, the about box.
+#include "About.h"
+#include "Main.h"
+
+#include <shell/Notepad.h>
+#include <vcl/Dialogs.h>
+#include <vcl/SysUtils.h>
+#include <win/FileNames.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace vcl;
+
+namespace {
+// A path as one word of a command line: quoted only when blanks or quotes would split it.
+std::string CommandWord(const std::string& path) {
+    return path.find_first_of(" \t\"") == std::string::npos ? path : win::QuoteArgument(path);
+}
+
+// Blanks off both ends; unlike TrimSpaces the command is never cut to 255 characters.
+std::string TrimBlanks(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+} // namespace
+
+void TMainForm::exebuttonClick(TObject*) {
+    OpenDialog1->FileName.clear();
+    std::string image = FileListBox1->FileName();
+    if (!image.empty() && FileExists(image) && OpenDialog1->Execute()) {
+        // Both paths keep their real case: the program has to find the file.
+        std::string proposal = CommandWord(OpenDialog1->FileName) + " " + CommandWord(image);
+        std::string command = InputBox("Modify Program Command Line",
+                                       "Enter program command line changes:", proposal);
+        RunCommandLine(TrimBlanks(command));
+    } else {
+        ClearPreview();
+    }
+}
+
+void TMainForm::EditNotesItemClick(TObject*) {
+    std::string path = ProgramDir + "daxonote.txt";
+    // Made only when missing, so notes already written are never emptied.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
+    HCURSOR previous = SetCursor(WaitCursor);
+    shell::Notepad(path);
+    SetCursor(previous);
+}
+
+void TMainForm::HelpAbout(TObject*) {
+    if (AboutBox) AboutBox->ShowModal();
+}
+
+void TMainForm::WireInterfaceCommands() {
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->Title = "Run/Execute External Program";
+    // Programs here carry no extension: the first entry takes every file.
+    OpenDialog1->Filter = "Any Executable File|*|EXE  Files (*.exe)|*.exe|BAT  Files "
+                          "(*.bat)|*.bat|PIF   Files (*.pif)|*.pif|COM Files (*.com)|*.com";
+    OpenDialog1->Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist;
+
+    ControlMenuItem1 = new TControlMenuItem(this);
+    ControlMenuItem1->SetCaption("&About DAXO...");
+    ControlMenuItem1->OnClick = [this](TObject* s) { HelpAbout(s); };
+    ControlMenuItem1->Loaded();
+
+    auto menu = [this](QAction* item, void (TMainForm::*handler)(TObject*)) {
+        OnClick(item, this, [this, handler](TObject* s) { (this->*handler)(s); });
+        item->setEnabled(true);
+    };
+    menu(MainWindowItem, &TMainForm::MainWindowItemClick);
+    menu(StatusLineItem, &TMainForm::StatusLineItemClick);
+    menu(HintColorItem, &TMainForm::HintColorItemClick);
+    menu(HeadingsItem, &TMainForm::HeadingsItemClick);
+    menu(FileListBoxItem, &TMainForm::FileListBoxItemClick);
+    menu(FileListBoxTextItem, &TMainForm::FileListBoxTextItemClick);
+    menu(ShowStatusBarItem, &TMainForm::ShowStatusBarItemClick);
+    menu(ShowApplicationHintsItem, &TMainForm::ShowApplicationHintsItemClick);
+    menu(HideWindowScreenCopyingItem, &TMainForm::HideWindowScreenCopyingItemClick);
+    menu(EditNotesItem, &TMainForm::EditNotesItemClick);
+    menu(HelpAboutItem, &TMainForm::HelpAbout);
+    OnClick(exebutton, this, [this](TObject* s) { exebuttonClick(s); });
+    OnClick(SpeedButton18, this, [this](TObject* s) { HelpAbout(s); });
+}

@@ -1,0 +1,21 @@
+// Free memory figures as the about box shows them, from /proc/meminfo.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace win {
+
+constexpr uint16_t GFSR_SYSTEMRESOURCES = 0;
+
+// Bytes of memory available to programs (MemAvailable, else MemFree); flags are not looked at.
+uint64_t GetFreeSpace(uint16_t flags);
+// There are no system resource heaps here: the share of memory available to programs, in whole
+// percent of all memory (0..100).
+uint16_t GetFreeSystemResources(uint16_t type);
+
+// The same figures from the text of a meminfo file (tests).
+uint64_t FreeSpaceOf(const std::string& meminfo);
+uint16_t FreeResourcesOf(const std::string& meminfo);
+
+} // namespace win

@@ -1,0 +1,42 @@
+// The main window made in a fresh program directory, with the common dialogs answered by the
+// test: colours and program choices in order, Cancel when none is left.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+#include <capture/Main.h>
+#include <vcl/StdDialogs.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class DialogAnswers : public vcl::TCommonDialogBackend {
+  public:
+    DialogAnswers() { vcl::SetCommonDialogBackend(this); }
+    ~DialogAnswers() override { vcl::SetCommonDialogBackend(nullptr); }
+    // nullopt answers Cancel.
+    std::vector<std::optional<vcl::TColor>> colors;
+    std::vector<std::optional<std::string>> files;
+    // What each dialog held when it opened: the colour, or the file name.
+    std::vector<vcl::TColor> colorsShown;
+    std::vector<std::string> filesShown;
+    bool Execute(vcl::TComponent& dialog) override;
+
+  private:
+    size_t nextColor_ = 0, nextFile_ = 0;
+};
+
+class MainWindowUi : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A small picture in the store.
+    void StoreBitmap(const std::string& name);
+    void Select(const std::string& name);
+
+    testing_support::TempDir dir_;
+    TMainForm* form_ = nullptr;
+};
