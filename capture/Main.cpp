@@ -166,18 +166,13 @@ void TMainForm::WireHandlers() {
     image2->OnCapture = [this](TObject* s) { image2Capture(s); };
 
     // Commands whose handlers are not part of this program yet stay visible but disabled.
-    QWidget* pendingControls[] = {
-        DeleteButton,  CopyButton,    FullViewButton, PrintButton,   RenameButton,  CaptionButton,
-        exebutton,     resizebutton,  cropbutton,     SpeedButton1,  SpeedButton2,  SpeedButton3,
-        SpeedButton7,  SpeedButton8,  SpeedButton9,   SpeedButton10, SpeedButton11, SpeedButton12,
-        SpeedButton16, SpeedButton17, SpeedButton18};
+    QWidget* pendingControls[] = {DeleteButton,  CopyButton,    FullViewButton, RenameButton,
+                                  CaptionButton, exebutton,     resizebutton,   cropbutton,
+                                  SpeedButton7,  SpeedButton9,  SpeedButton10,  SpeedButton11,
+                                  SpeedButton12, SpeedButton16, SpeedButton17,  SpeedButton18};
     for (QWidget* w : pendingControls)
         w->setEnabled(false);
     QAction* pendingItems[] = {DeleteItem,
-                               PageSetupItem,
-                               PrinterSetupItem,
-                               PrintItem,
-                               AbortPrintingItem,
                                CopyItem,
                                ResizeItem,
                                AddCaptionItem,
@@ -193,7 +188,6 @@ void TMainForm::WireHandlers() {
                                HintColorItem,
                                ShowApplicationHintsItem,
                                ViewAllImageFilesItem,
-                               PrintAllImageFilesItem,
                                RenameAllImageFilesItem,
                                DeleteAllImageFilesItem,
                                FitFullViewtoScreenItem,
@@ -208,6 +202,7 @@ void TMainForm::WireHandlers() {
                                HelpAboutItem};
     for (QAction* a : pendingItems)
         a->setEnabled(false);
+    WirePrintCommands();
 }
 
 void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -509,6 +504,12 @@ void TMainForm::WMRemoteCommand(int32_t Code) {
         break;
     case rcCaptureClientArea:
         RequestCapture(true, true, 0);
+        break;
+    case rcPrintAll:
+        PrintAllImageFilesItemClick(nullptr);
+        break;
+    case rcAbortPrinting:
+        AbortPrintingItemClick(nullptr);
         break;
     case rcCompactMemory:
         CompactmemoryItemClick(nullptr);

@@ -8,6 +8,7 @@
 #include <jpegcodec/gxljpeg.h>
 #include <vcl/Cursors.h>
 #include <vcl/Forms.h>
+#include <vcl/Printers.h>
 #include <vcl/StdDialogs.h>
 #include <win/Library.h>
 
@@ -36,6 +37,9 @@ extern const char* const HotKeyLibraryName;
 extern std::string ModifiedFileName; // "" when no unsaved edit is pending
 extern std::string LastJPGComment;
 extern vcl::HCURSOR SavedCursor;
+
+// Set by the abort command, cleared when a print command starts.
+extern bool PrintAbortRequested;
 
 // The add-ons in the program directory.
 using TOnDaxoSave = int16_t (*)(const char* path);
@@ -96,6 +100,15 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void JPEGSettingsItemClick(TObject* Sender);
     void SetJPGCopyrightItemClick(TObject* Sender);
 
+    // Printing, the printer set-up and the page setup window.
+    void PrintImage();
+    void PrintButtonClick(TObject* Sender);
+    void PrintAllImageFilesItemClick(TObject* Sender); // Sender nil: no question
+    void AbortPrintingItemClick(TObject* Sender);
+    void PrinterSetupItemClick(TObject* Sender);
+    void PageSetupItemClick(TObject* Sender);
+    vcl::TPrinterSetupDialog* PrinterSetupDialog1;
+
     void ResetConfigurationItemClick(TObject* Sender);
     void DefaultsItemClick(TObject* Sender);
 
@@ -120,6 +133,7 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
 
   private:
     void WireHandlers();
+    void WirePrintCommands();
     void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterCaptureKey();
     // Tells the user once, on the status line, why the capture key does not work.

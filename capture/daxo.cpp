@@ -2,6 +2,7 @@
 #include "Config.h"
 #include "Jpegset.h"
 #include "Main.h"
+#include "Pagsetup.h"
 #include "PrevInst.h"
 #include "Startup.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         Settings.VersionMinor = 2;
 
         application.SetMainForm(new TMainForm(&application));
+        new TPageSetupForm(&application);
         new TJPEGSettings(&application);
     } catch (const vcl::Exception& e) {
         return Fatal(e.Message());
