@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace vcl {
 
@@ -52,7 +53,7 @@ void TPrinter::BeginDoc() {
     jobFile_.clear();
     if (ToDirectory()) {
         jobDir_ = PrintDirectory();
-        jobFile_ = jobDir_ + "/.~print.pdf";
+        jobFile_ = jobDir_ + "/.~print-" + std::to_string(::getpid()) + ".pdf";
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setOutputFileName(QString::fromStdString(jobFile_));
         // The whole sheet is the printable area of a file.
@@ -124,8 +125,7 @@ void TPrinter::StretchDraw(const TRect& rect, const TBitmap& bitmap) {
 }
 
 TPrinter* Printer() {
-    // Made once the application runs and kept to the end: the printer must not outlive it
-    // in a static destructor.
+    // Never destroyed: a static destructor would run after the application is gone.
     static TPrinter* printer = new TPrinter;
     return printer;
 }

@@ -8,7 +8,9 @@
 
 #include <vcl/Dialogs.h>
 #include <vcl/Printers.h>
+#include <vcl/StdDialogs.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -214,4 +216,34 @@ TEST_F(Printing, ThePrintCommandsAreEnabled) {
                         form_->PrinterSetupItem, form_->PageSetupItem};
     for (QAction* a : items)
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+namespace {
+// Answers the set-up dialog as a user who cancels it, and counts the times it was shown.
+class TSetupRecorder : public TCommonDialogBackend {
+  public:
+    TSetupRecorder() { SetCommonDialogBackend(this); }
+    ~TSetupRecorder() override { SetCommonDialogBackend(nullptr); }
+    bool Execute(TComponent& dialog) override {
+        if (dynamic_cast<TPrinterSetupDialog*>(&dialog)) ++shown;
+        return false;
+    }
+    int shown = 0;
+};
+} // namespace
+
+TEST_F(Printing, ThePanelAndTheSetupCommandsReachTheirHandlers) {
+    TSetupRecorder setup;
+    form_->PrinterSetupItem->trigger();
+    form_->SpeedButton2->click();
+    EXPECT_EQ(setup.shown, 2);
+
+    // A click on the panel aborts; with nothing printing it only marks the request.
+    form_->abortprinting->show();
+    QTest::mouseClick(form_->abortprinting, Qt::LeftButton);
+    EXPECT_TRUE(PrintAbortRequested);
+    EXPECT_FALSE(Printer()->Printing());
+    PrintAbortRequested = false;
+    form_->SpeedButton3->click();
+    EXPECT_TRUE(PrintAbortRequested);
 }
