@@ -168,19 +168,11 @@ void TMainForm::WireHandlers() {
     FileListBox1->OnClick = [this](TObject* s) { FileListBox1Click(s); };
     image2->OnCapture = [this](TObject* s) { image2Capture(s); };
 
-    // Commands whose handlers are not part of this program yet stay visible but disabled.
-    QWidget* pendingControls[] = {PrintButton, SpeedButton1, SpeedButton2, SpeedButton3,
-                                  SpeedButton8};
-    for (QWidget* w : pendingControls)
-        w->setEnabled(false);
-    QAction* pendingItems[] = {PageSetupItem, PrinterSetupItem, PrintItem, AbortPrintingItem,
-                               PrintAllImageFilesItem};
-    for (QAction* a : pendingItems)
-        a->setEnabled(false);
     WireFileCommands();
     WireViewCommands();
     WireEditCommands();
     WireInterfaceCommands();
+    WirePrintCommands();
 }
 
 void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -502,6 +494,12 @@ void TMainForm::WMRemoteCommand(int32_t Code) {
         break;
     case rcCaptureClientArea:
         RequestCapture(true, true, 0);
+        break;
+    case rcPrintAll:
+        PrintAllImageFilesItemClick(nullptr);
+        break;
+    case rcAbortPrinting:
+        AbortPrintingItemClick(nullptr);
         break;
     case rcCompactMemory:
         CompactmemoryItemClick(nullptr);

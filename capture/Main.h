@@ -9,6 +9,7 @@
 #include <jpegcodec/gxljpeg.h>
 #include <vcl/Cursors.h>
 #include <vcl/Forms.h>
+#include <vcl/Printers.h>
 #include <vcl/StdDialogs.h>
 #include <win/Library.h>
 
@@ -37,6 +38,9 @@ extern const char* const HotKeyLibraryName;
 extern std::string ModifiedFileName; // "" when no unsaved edit is pending
 extern std::string LastJPGComment;
 extern vcl::HCURSOR SavedCursor;
+
+// Set by the abort command, cleared when a print command starts.
+extern bool PrintAbortRequested;
 
 // The add-ons in the program directory.
 using TOnDaxoSave = int16_t (*)(const char* path);
@@ -128,6 +132,15 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void ShowReminderItemClick(TObject* Sender);
     void ShowModifiedReminder();
 
+    // Printing, the printer set-up and the page setup window.
+    void PrintImage();
+    void PrintButtonClick(TObject* Sender);
+    void PrintAllImageFilesItemClick(TObject* Sender); // Sender nil: no question
+    void AbortPrintingItemClick(TObject* Sender);
+    void PrinterSetupItemClick(TObject* Sender);
+    void PageSetupItemClick(TObject* Sender);
+    vcl::TPrinterSetupDialog* PrinterSetupDialog1;
+
     void ResetConfigurationItemClick(TObject* Sender);
     void DefaultsItemClick(TObject* Sender);
 
@@ -176,6 +189,7 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void FinishEdit(bool Refit);
     // The preview takes over the edited pixels; a loaded JPEG picture stays one.
     void TakeOverPicture(const vcl::TBitmap& Result);
+    void WirePrintCommands();
     void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterCaptureKey();
     // Tells the user once, on the status line, why the capture key does not work.

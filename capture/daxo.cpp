@@ -5,6 +5,7 @@
 #include "Crop.h"
 #include "Jpegset.h"
 #include "Main.h"
+#include "Pagsetup.h"
 #include "PrevInst.h"
 #include "Startup.h"
 #include "Viewer.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         AboutBox = new TAboutBox(&application);
         new TFullScreen(&application);
         new TCropForm(&application);
+        new TPageSetupForm(&application);
         new TJPEGSettings(&application);
         new TImageViewer(&application);
     } catch (const vcl::Exception& e) {

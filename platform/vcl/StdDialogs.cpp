@@ -19,6 +19,10 @@ void SetCommonDialogBackend(TCommonDialogBackend* b) {
     backend = b;
 }
 
+TCommonDialogBackend* CommonDialogBackend() {
+    return backend;
+}
+
 QFont ToQFont(const TFont& font) {
     QFont f(FromAnsi(font.Name));
     f.setPointSize(font.Size > 0 ? font.Size : 10);

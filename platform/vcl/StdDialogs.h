@@ -78,5 +78,6 @@ class TCommonDialogBackend {
     virtual bool Execute(TComponent& dialog) = 0;
 };
 void SetCommonDialogBackend(TCommonDialogBackend* backend);
+TCommonDialogBackend* CommonDialogBackend(); // nullptr when Qt's dialogs answer
 
 } // namespace vcl

@@ -8,6 +8,7 @@
 #include <capture/Config.h>
 #include <capture/Jpegset.h>
 #include <capture/Main.h>
+#include <capture/Pagsetup.h>
 #include <capture/Startup.h>
 #include <jpegcodec/JPEGLibraryBinding.h>
 
@@ -25,6 +26,7 @@ class MainWindow : public ::testing::Test {
         ImageDir = ProgramDir + "scrn-pix";
         EnterImageStore(ImageDir);
         form_ = new TMainForm(vcl::Application);
+        pageSetup_ = new TPageSetupForm(vcl::Application);
         jpegSettings_ = new TJPEGSettings(vcl::Application);
         vcl::Application->SetMainForm(form_);
         form_->show();
@@ -33,6 +35,7 @@ class MainWindow : public ::testing::Test {
         vcl::Application->OnException = nullptr;
         vcl::Application->OnHint = nullptr;
         delete jpegSettings_;
+        delete pageSetup_;
         delete form_;
     }
     // A picture in the store of the given size, filled with one colour.
@@ -56,5 +59,6 @@ class MainWindow : public ::testing::Test {
 
     testing_support::TempDir dir_;
     TMainForm* form_ = nullptr;
+    TPageSetupForm* pageSetup_ = nullptr;
     TJPEGSettings* jpegSettings_ = nullptr;
 };
