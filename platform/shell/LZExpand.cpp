@@ -130,9 +130,12 @@ int64_t LZCopy(int sourceHandle, int targetHandle) {
     if (!IsCompressed(source)) return PlainCopy(source, target);
     msszddd_header* header = szdd->open(szdd.get(), sourceName);
     if (!header) return source.failed ? LZERROR_READ : LZERROR_BADVALUE;
+    int64_t length = header->length;
     int error = szdd->extract(szdd.get(), header, targetName);
     szdd->close(szdd.get(), header);
-    if (error == MSPACK_ERR_OK) return target.written;
+    // The expander stops quietly where the data ends; the header tells how much there should be.
+    if (error == MSPACK_ERR_OK && target.written == length) return target.written;
+    if (error == MSPACK_ERR_OK) return LZERROR_READ;
     if (target.failed) return LZERROR_WRITE;
     if (source.failed) return LZERROR_READ;
     return LZERROR_BADVALUE;
