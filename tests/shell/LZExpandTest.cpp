@@ -44,9 +44,9 @@ TEST(LZCopy, ExpandsCompressedFilesAndCopiesOthersUnchanged) {
     TempDir dir;
     // mscompress itself gets files under 16 bytes wrong, so the compressed ones are longer.
     std::string text = "Zelvane: a line of text to compress, and again: a line of text.\n";
-    for (const std::vector<uint8_t>& data :
-         {std::vector<uint8_t>(text.begin(), text.end()), Compressible(300000)}) {
-        std::string compressed = Compress(dir, "data", data);
+    std::vector<uint8_t> compressible[] = {{text.begin(), text.end()}, Compressible(300000)};
+    for (const std::vector<uint8_t>& data : compressible) {
+        std::string compressed = Compress(dir, "data" + std::to_string(data.size()), data);
         std::vector<uint8_t> bytes = ReadFileBytes(compressed);
         ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "SZDD");
         EXPECT_EQ(Copy(compressed, dir / "expanded"), static_cast<int64_t>(data.size()));
