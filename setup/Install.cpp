@@ -145,9 +145,8 @@ void TInstaller::BitBtn2Click(TObject*) {
 
 void TInstaller::BitBtn1Click(TObject*) {
     if (Installing) return;
-    UINT savedErrorMode =
-        SetErrorMode(win::SEM_FAILCRITICALERRORS | win::SEM_NOGPFAULTERRORBOX |
-                     win::SEM_NOOPENFILEERRORBOX);
+    UINT savedErrorMode = SetErrorMode(win::SEM_FAILCRITICALERRORS | win::SEM_NOGPFAULTERRORBOX |
+                                       win::SEM_NOOPENFILEERRORBOX);
     auto fail = [&](const std::string& message) {
         MessageBeep(0);
         MessageDlg(message, mtError, mbOK, 0);

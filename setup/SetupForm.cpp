@@ -26,8 +26,8 @@ QFont SetupFont(bool bold) {
 }
 } // namespace
 
-void PrepareSetupWindow(TForm& form, QLabel* label1, QLabel* label2, QLabel* label3,
-                        TImage* image1, TImage* image2) {
+void PrepareSetupWindow(TForm& form, QLabel* label1, QLabel* label2, QLabel* label3, TImage* image1,
+                        TImage* image2) {
     form.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     form.setFixedSize(426, 191);
     form.setFont(SetupFont(false));

@@ -162,9 +162,9 @@ bool WriteGroupMenu(const TProgramGroup& group) {
          ok;
     for (size_t i = 0; i < group.Items.size(); ++i) {
         const TProgramItem& item = group.Items[i];
-        std::string entry = "[Desktop Entry]\nType=Application\nName=" +
-                            EscapeEntryValue(Utf8(item.Caption)) + "\nExec=" +
-                            EscapeEntryValue(Utf8(ExecOf(item.CommandLine))) + "\n";
+        std::string entry =
+            "[Desktop Entry]\nType=Application\nName=" + EscapeEntryValue(Utf8(item.Caption)) +
+            "\nExec=" + EscapeEntryValue(Utf8(ExecOf(item.CommandLine))) + "\n";
         std::vector<std::string> args = win::SplitCommandLine(item.CommandLine);
         // A program without a working directory starts in its own, as Program Manager has it.
         std::string dir = args.empty() ? "" : vcl::ExtractFilePath(args[0]);

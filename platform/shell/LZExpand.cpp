@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace shell {
 
@@ -17,7 +18,23 @@ struct HandleFile {
     int fd;
     int64_t written = 0;
     bool failed = false;
+    // The expander hands its output over a few bytes at a time.
+    std::vector<char> pending = {};
 };
+
+bool Flush(HandleFile& file) {
+    size_t done = 0;
+    while (done < file.pending.size() && !file.failed) {
+        ssize_t n = ::write(file.fd, file.pending.data() + done, file.pending.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            file.failed = true;
+        else
+            done += static_cast<size_t>(n);
+    }
+    file.pending.clear();
+    return !file.failed;
+}
 
 struct OpenFile {
     HandleFile* file;
@@ -50,19 +67,12 @@ int Read(mspack_file* f, void* buffer, int bytes) {
 
 int Write(mspack_file* f, void* buffer, int bytes) {
     HandleFile& file = FileOf(f);
+    if (bytes <= 0) return 0;
     const char* p = static_cast<const char*>(buffer);
-    int done = 0;
-    while (done < bytes) {
-        ssize_t n = ::write(file.fd, p + done, static_cast<size_t>(bytes - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            file.failed = true;
-            break;
-        }
-        done += static_cast<int>(n);
-    }
-    file.written += done;
-    return done;
+    file.pending.insert(file.pending.end(), p, p + bytes);
+    if (file.pending.size() >= 65536 && !Flush(file)) return 0;
+    file.written += bytes;
+    return bytes;
 }
 
 int Seek(mspack_file* f, off_t offset, int mode) {
@@ -90,8 +100,8 @@ void Copy(void* src, void* dest, size_t bytes) {
     std::memmove(dest, src, bytes);
 }
 
-mspack_system HandleSystem = {Open, Close, Read, Write, Seek, Tell, Message, Alloc, Free, Copy,
-                              nullptr};
+mspack_system HandleSystem = {Open,    Close, Read, Write, Seek,   Tell,
+                              Message, Alloc, Free, Copy,  nullptr};
 
 struct DecompressorDeleter {
     void operator()(msszdd_decompressor* d) const { mspack_destroy_szdd_decompressor(d); }
@@ -104,7 +114,7 @@ int64_t PlainCopy(HandleFile& source, HandleFile& target) {
     for (;;) {
         int n = Read(reinterpret_cast<mspack_file*>(&in), buffer, sizeof buffer);
         if (n < 0) return LZERROR_READ;
-        if (n == 0) return target.written;
+        if (n == 0) return Flush(target) ? target.written : LZERROR_WRITE;
         if (Write(reinterpret_cast<mspack_file*>(&out), buffer, n) != n) return LZERROR_WRITE;
     }
 }
@@ -133,6 +143,7 @@ int64_t LZCopy(int sourceHandle, int targetHandle) {
     int64_t length = header->length;
     int error = szdd->extract(szdd.get(), header, targetName);
     szdd->close(szdd.get(), header);
+    if (!Flush(target)) return LZERROR_WRITE;
     // The expander stops quietly where the data ends; the header tells how much there should be.
     if (error == MSPACK_ERR_OK && target.written == length) return target.written;
     if (error == MSPACK_ERR_OK) return LZERROR_READ;

@@ -32,7 +32,8 @@ std::vector<uint8_t> Compressible(size_t size) {
 }
 
 // mscompress writes NAME_ beside NAME.
-std::string Compress(const TempDir& dir, const std::string& name, const std::vector<uint8_t>& data) {
+std::string Compress(const TempDir& dir, const std::string& name,
+                     const std::vector<uint8_t>& data) {
     WriteFileBytes(dir / name, data);
     std::string command = "cd '" + dir.Path() + "' && mscompress '" + name + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -52,8 +53,10 @@ TEST(LZCopy, ExpandsCompressedFilesAndCopiesOthersUnchanged) {
         EXPECT_EQ(Copy(compressed, dir / "expanded"), static_cast<int64_t>(data.size()));
         EXPECT_EQ(ReadFileBytes(dir / "expanded"), data);
     }
-    std::vector<uint8_t> plain[] = {
-        {}, {'S', 'Z', 'D'}, {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x34, 'A'}, Compressible(70000)};
+    std::vector<uint8_t> plain[] = {{},
+                                    {'S', 'Z', 'D'},
+                                    {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x34, 'A'},
+                                    Compressible(70000)};
     for (const std::vector<uint8_t>& data : plain) {
         SCOPED_TRACE(data.size());
         WriteFileBytes(dir / "plain", data);

@@ -73,8 +73,8 @@ TEST_F(ProgramManager, KeepsTheGroupAsAGroupFileAndMenuFiles) {
     ASSERT_TRUE(pm_.Execute("[AddItem(\"/opt/d/readme.txt\",\"DAXO ReadMe\")]"));
     EXPECT_EQ(Text(dir_ / "data/win/DAXODAXO.GRP"),
               "Name=Zelvane\nItem=Zelvane\t/opt/d/daxo.exe\nItem=DAXO ReadMe\t/opt/d/readme.txt\n");
-    EXPECT_EQ(ItemFiles(),
-              (std::vector<std::string>{"progman-daxodaxo-1.desktop", "progman-daxodaxo-2.desktop"}));
+    EXPECT_EQ(ItemFiles(), (std::vector<std::string>{"progman-daxodaxo-1.desktop",
+                                                     "progman-daxodaxo-2.desktop"}));
     std::string menu = Text(dir_ / "config/menus/applications-merged/progman-daxodaxo.menu");
     EXPECT_NE(menu.find("<Name>Zelvane</Name>"), std::string::npos) << menu;
     EXPECT_NE(menu.find("<Directory>progman-daxodaxo.directory</Directory>"), std::string::npos);
@@ -90,7 +90,8 @@ TEST_F(ProgramManager, KeepsTheGroupAsAGroupFileAndMenuFiles) {
     shell::TProgramManager later;
     ASSERT_TRUE(later.Execute("[CreateGroup(\"ZELVANE\",\"OTHER.GRP\")]"));
     EXPECT_FALSE(fs::exists(dir_ / "data/win/OTHER.GRP"));
-    ASSERT_TRUE(later.Execute("[ReplaceItem(\"zelvane\")][AddItem(\"/new/daxo.exe\",\"Zelvane\")]"));
+    ASSERT_TRUE(
+        later.Execute("[ReplaceItem(\"zelvane\")][AddItem(\"/new/daxo.exe\",\"Zelvane\")]"));
     ASSERT_TRUE(later.Execute("[ReplaceItem(\"DAXO ReadMe\")]"));
     EXPECT_EQ(ItemFiles(), (std::vector<std::string>{"progman-daxodaxo-1.desktop"}));
     ASSERT_TRUE(later.Execute("[AddItem(\"/new/readme.txt\",\"DAXO ReadMe\")]"));
