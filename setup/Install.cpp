@@ -1,0 +1,222 @@
+#include "Install.h"
+
+#include "InstallDir.h"
+#include "SetupForm.h"
+
+#include <shell/LZExpand.h>
+#include <shell/Profile.h>
+#include <shell/WinDirs.h>
+#include <vcl/Classes.h>
+#include <vcl/Dialogs.h>
+#include <vcl/SysUtils.h>
+#include <vcl/Text.h>
+#include <win/ErrorMode.h>
+#include <win/FileNames.h>
+#include <win/Sound.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vcl;
+
+namespace {
+const char* const ProductTitle = "Zelvane";
+const char* const BusyText = "Installing...  Please Wait...";
+
+// Blanks (character 32) out, every other character kept; the text is not cut.
+std::string RemoveSpaces(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
+bool ModificationTime(const std::string& path, timespec& time) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    time = st.st_mtim;
+    return true;
+}
+
+bool NotEarlier(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec >= b.tv_nsec;
+}
+
+// A program file has no mark of its own on this platform: the name says it is one.
+void MarkProgram(int fd, const std::string& target) {
+    if (!SameText(ExtractFileExt(target), ".exe")) return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) ::fchmod(fd, (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2));
+}
+
+// The probe file goes where the directory will be made; a unique name, so nothing there is
+// ever truncated.
+bool ProbeDirectory(const std::string& dir) {
+    std::string name = (dir == "/" ? dir : dir + "/") + "DAXO$$$$.XXXXXX";
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(name.c_str());
+    return true;
+}
+
+bool ForceDirectories(const std::string& dir) {
+    std::string path;
+    size_t i = 0;
+    while (i < dir.size()) {
+        size_t end = dir.find('/', i + 1);
+        if (end == std::string::npos) end = dir.size();
+        path = dir.substr(0, end);
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        i = end;
+    }
+    return DirectoryExists(dir);
+}
+} // namespace
+
+void ExpandFile(const std::string& Source, const std::string& Target) {
+    std::optional<std::string> source = win::FindInDirectory("", Source);
+    timespec sourceTime, targetTime;
+    if (!source || !ModificationTime(*source, sourceTime)) return;
+    if (ModificationTime(Target, targetTime) && NotEarlier(targetTime, sourceTime)) return;
+    TFileStream in(*source, fmOpenRead);
+    TReplacingFileStream out(Target);
+    int64_t result = shell::LZCopy(in.Handle(), out.Handle());
+    if (result < 0)
+        throw EInOutError(result == shell::LZERROR_WRITE ? "Cannot write file " + Target
+                                                         : "Damaged installation file " + Source,
+                          EIO);
+    MarkProgram(out.Handle(), Target);
+    out.Commit();
+    in.Close();
+}
+
+void InstallCtl3d() {
+    if (std::optional<std::string> library = win::FindInDirectory("", "CTL3DV2.DLL")) {
+        if (std::optional<std::string> old = win::FindInDirectory("", "CTL3DV2.DL$"))
+            ::unlink(old->c_str());
+        std::rename(library->c_str(), "CTL3DV2.DL$");
+    }
+    std::string system = shell::GetSystemDirectory();
+    if (system.empty()) return;
+    if (system.back() != '/') system += '/';
+    ExpandFile("CTL3DV2.DL_", system + "CTL3DV2.DLL");
+}
+
+TInstaller::TInstaller(TComponent* owner) : TForm(owner) {
+    setupUi(this);
+    PrepareSetupWindow(*this, Label1, Label2, Label3, Image1, Image2);
+    PrepareBusyPanel(Panel1, BusyText);
+    SetButtonKinds(BitBtn1, BitBtn2);
+    DdeClientConv1 = new shell::TDdeClientConv(this);
+    DdeClientConv1->DdeService = "ProgMan";
+    DdeClientConv1->DdeTopic = "";
+    DdeClientConv1->ConnectMode = shell::ddeManual;
+    OnClick(BitBtn1, this, [this](TObject* s) { BitBtn1Click(s); });
+    OnClick(BitBtn2, this, [this](TObject* s) { BitBtn2Click(s); });
+    Edit1->setFocus();
+    setFocusProxy(Edit1);
+    Application->Dispatch([this] { FormCreate(this); });
+}
+
+void TInstaller::reject() {
+    BitBtn2->click();
+}
+
+void TInstaller::FormCreate(TObject*) {
+    Label1->setText(FromAnsi(SetupNoticeLine));
+    Application->SetShowHint(true);
+    Application->SetHintPause(0);
+    std::string home = shell::GetTempDrive();
+    Edit1->setText(FromAnsi(home + (home.back() == '/' ? "" : "/") + "DAXO"));
+}
+
+void TInstaller::BitBtn2Click(TObject*) {
+    if (Installing) return;
+    hide();
+    MessageDlg("DAXO Installation has been cancelled.  No program files or icons have been "
+               "added or replaced.",
+               mtInformation, mbOK, 0);
+    close();
+}
+
+void TInstaller::BitBtn1Click(TObject*) {
+    if (Installing) return;
+    UINT savedErrorMode = SetErrorMode(win::SEM_FAILCRITICALERRORS | win::SEM_NOGPFAULTERRORBOX |
+                                       win::SEM_NOOPENFILEERRORBOX);
+    auto fail = [&](const std::string& message) {
+        MessageBeep(0);
+        MessageDlg(message, mtError, mbOK, 0);
+        SetErrorMode(savedErrorMode);
+    };
+    Edit1->setText(FromAnsi(RemoveSpaces(ToAnsi(Edit1->text()))));
+    InstallDir = ToAnsi(Edit1->text());
+    if (!IsInstallDirForm(InstallDir))
+        return fail("Root directory or invalid subdirectory name: " + InstallDir);
+    std::string drive = ExistingAncestor(InstallDir);
+    if (!ProbeDirectory(drive))
+        return fail("Drive: " + drive + " is invalid, locked, or not ready!");
+    if (!DirectoryExists(InstallDir) && !ForceDirectories(InstallDir))
+        return fail("Invalid directory name or directory is locked!");
+
+    const std::vector<QWidget*> windowed = {Edit1, BitBtn1, BitBtn2, Panel1};
+    Installing = true;
+    Panel1->show();
+    Application->ProcessMessages();
+    SetBusyCursor(*this, windowed, true);
+    Application->ProcessMessages();
+    std::string recorded = InstallDir;
+    if (InstallDir.back() != '/') InstallDir += '/';
+    Application->ProcessMessages();
+    try {
+        InstallCtl3d();
+        ExpandFile("daxo.ex_", InstallDir + "daxo.exe");
+        ExpandFile("daxosprt.dl_", InstallDir + "daxosprt.dll");
+        ExpandFile("gxjpeg.dl_", InstallDir + "gxjpeg.dll");
+        ExpandFile("daxo.hlp", InstallDir + "daxo.hlp");
+        ExpandFile("readme.txt", InstallDir + "readme.txt");
+        ExpandFile("setup.exe", InstallDir + "uninst.exe");
+    } catch (...) {
+        // The window goes back to taking another try or Cancel.
+        SetBusyCursor(*this, windowed, false);
+        Panel1->hide();
+        Installing = false;
+        SetErrorMode(savedErrorMode);
+        throw;
+    }
+    Application->ProcessMessages();
+    shell::WriteProfileString(ProductTitle, std::string("Location"), recorded);
+    Application->ProcessMessages();
+    DdeClientConv1->OpenLink();
+    Application->ProcessMessages();
+    DdeClientConv1->ExecuteMacro("[CreateGroup(\"Zelvane\",\"DAXODAXO.GRP\")]\r\n", false);
+    Application->ProcessMessages();
+    AddOrReplaceItem("Zelvane", InstallDir + "daxo.exe");
+    AddOrReplaceItem("DAXO Help", InstallDir + "daxo.hlp");
+    AddOrReplaceItem("DAXO ReadMe", InstallDir + "readme.txt");
+    AddOrReplaceItem("DAXO Uninstaller", InstallDir + "uninst.exe");
+    DdeClientConv1->CloseLink();
+    Application->ProcessMessages();
+    SetBusyCursor(*this, windowed, false);
+    Application->ProcessMessages();
+    Panel1->hide();
+    hide();
+    MessageDlg("DAXO Installation is finished.", mtInformation, mbOK, 0);
+    Installing = false;
+    SetErrorMode(savedErrorMode);
+    close();
+}
+
+// The path keeps its case: it is the program's real name.
+void TInstaller::AddOrReplaceItem(const std::string& Caption, const std::string& Path) {
+    if (!FileExists(Path) || Caption.empty()) return;
+    std::string replace = "[ReplaceItem(\"" + Caption + "\")]\r\n";
+    DdeClientConv1->ExecuteMacro(replace.c_str(), false);
+    Application->ProcessMessages();
+    std::string add = "[AddItem(\"" + Path + "\",\"" + Caption + "\")]\r\n";
+    DdeClientConv1->ExecuteMacro(add.c_str(), false);
+    Application->ProcessMessages();
+}

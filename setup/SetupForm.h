@@ -1,0 +1,27 @@
+// What the installer's and the uninstaller's windows share: their colours, fonts, pictures and
+// place on the screen.
+#pragma once
+
+#include <vcl/ExtCtrls.h>
+#include <vcl/Forms.h>
+#include <vcl/Image.h>
+
+#include <QLabel>
+
+#include <vector>
+
+class QAbstractButton;
+
+// The bottom line of both windows.
+extern const char* const SetupNoticeLine;
+
+// A dialog border without border icons, centred on the screen, clBtnShadow behind aqua and
+// yellow labels, the setup picture at both top corners.
+void PrepareSetupWindow(vcl::TForm& form, QLabel* label1, QLabel* label2, QLabel* label3,
+                        vcl::TImage* image1, vcl::TImage* image2);
+// The glyphs of the Yes and Cancel kinds of button.
+void SetButtonKinds(QAbstractButton* yes, QAbstractButton* cancel);
+// The aqua panel with black bold text that shows while the installation runs.
+void PrepareBusyPanel(vcl::TPanel* panel, const std::string& caption);
+// The hourglass on the window and its windowed controls, or their own cursors back.
+void SetBusyCursor(vcl::TForm& form, const std::vector<QWidget*>& controls, bool busy);
