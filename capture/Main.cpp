@@ -306,6 +306,21 @@ void WaitUntilManaged(HWND window) {
         ::usleep(20000);
     }
 }
+
+// Activates the window and sees that it stays active: a window manager that is still busy with
+// our new window may hand the focus to it once more. The wait is short and bounded.
+void KeepActive(HWND window) {
+    int steady = 0;
+    for (int i = 0; i < 50 && steady < 5; ++i) {
+        if (win::GetActiveWindow() == window) {
+            ++steady;
+        } else {
+            steady = 0;
+            win::SetActiveWindow(window);
+        }
+        ::usleep(20000);
+    }
+}
 } // namespace
 
 void TMainForm::WMRestorePosition() {
@@ -314,7 +329,7 @@ void TMainForm::WMRestorePosition() {
     while (visible && !win::IsWindowVisible(visible))
         visible = win::GetNextWindow(visible, GW_HWNDNEXT);
     win::SetWindowPos(Handle(), HWND_BOTTOM, RestoreLeft, RestoreTop, 0, 0, SWP_NOSIZE);
-    if (visible) win::SetActiveWindow(visible);
+    if (visible) KeepActive(visible);
 }
 
 void TMainForm::AppException(TObject*, const Exception& E) {

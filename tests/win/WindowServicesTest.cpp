@@ -93,7 +93,8 @@ TEST(WindowServices, WindowsOfAnEndedProgramAreGone) {
     EXPECT_FALSE(BringWindowToTop(gone));
     EXPECT_FALSE(UpdateWindow(gone));
     EXPECT_EQ(GetWindowWord(gone, GWW_HWNDPARENT), 0u);
-    EXPECT_EQ(Depth(gone), -1);
+    // The window manager takes it off its list in its own time.
+    EXPECT_TRUE(WaitUntil([&] { return Depth(gone) == -1; }));
 }
 
 TEST(WindowServices, OwnersParentsAndChildren) {
