@@ -71,3 +71,11 @@ void SetBusyCursor(TForm& form, const std::vector<QWidget*>& controls, bool busy
     else
         form.unsetCursor();
 }
+
+shell::TDdeClientConv* NewProgManConversation(vcl::TComponent* owner) {
+    auto* conversation = new shell::TDdeClientConv(owner);
+    conversation->DdeService = "ProgMan";
+    conversation->DdeTopic = "";
+    conversation->ConnectMode = shell::ddeManual;
+    return conversation;
+}

@@ -2,6 +2,7 @@
 // place on the screen.
 #pragma once
 
+#include <shell/DdeMan.h>
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
 #include <vcl/Image.h>
@@ -23,5 +24,7 @@ void PrepareSetupWindow(vcl::TForm& form, QLabel* label1, QLabel* label2, QLabel
 void SetButtonKinds(QAbstractButton* yes, QAbstractButton* cancel);
 // The aqua panel with black bold text that shows while the installation runs.
 void PrepareBusyPanel(vcl::TPanel* panel, const std::string& caption);
+// The window's conversation with Program Manager, opened when a command is sent.
+shell::TDdeClientConv* NewProgManConversation(vcl::TComponent* owner);
 // The hourglass on the window and its windowed controls, or their own cursors back.
 void SetBusyCursor(vcl::TForm& form, const std::vector<QWidget*>& controls, bool busy);

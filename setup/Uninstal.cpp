@@ -88,10 +88,7 @@ TUninstaller::TUninstaller(TComponent* owner) : TForm(owner) {
     setupUi(this);
     PrepareSetupWindow(*this, Label1, Label2, Label3, Image1, Image2);
     SetButtonKinds(BitBtn1, BitBtn2);
-    DdeClientConv1 = new shell::TDdeClientConv(this);
-    DdeClientConv1->DdeService = "ProgMan";
-    DdeClientConv1->DdeTopic = "";
-    DdeClientConv1->ConnectMode = shell::ddeManual;
+    DdeClientConv1 = NewProgManConversation(this);
     OnClick(BitBtn1, this, [this](TObject* s) { BitBtn1Click(s); });
     OnClick(BitBtn2, this, [this](TObject* s) { BitBtn2Click(s); });
     BitBtn2->setFocus();
