@@ -17,7 +17,7 @@ std::string Home() {
 
 std::string XdgDir(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
-    // The base directory specification ignores relative values.
+    // XDG base directories ignore relative values.
     if (value && value[0] == '/') return value;
     return Home() + fallback;
 }
