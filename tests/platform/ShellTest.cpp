@@ -7,8 +7,6 @@
 #include <shell/Profile.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 using testing_support::TempDir;
 
@@ -17,12 +15,7 @@ class ProfileFile : public ::testing::Test {
   protected:
     void SetUp() override { setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1); }
     void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
-    std::string Text() {
-        std::ifstream in(shell::ProfilePath());
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Text() { return testing_support::ReadFileText(shell::ProfilePath()); }
     TempDir dir_;
 };
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "PdfPages.h"
 #include "TestSupport.h"
-#include "tests/main/MainWindowFixture.h"
+#include "MainWindowFixture.h"
 
 #include <vcl/Dialogs.h>
 #include <vcl/Printers.h>

@@ -18,13 +18,6 @@ using namespace vcl;
 namespace fs = std::filesystem;
 
 namespace {
-std::string Text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool Executable(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0100) != 0;
@@ -72,19 +65,20 @@ TEST_F(Installer, ExpandsTheSetRecordsTheDirectoryAndMakesTheGroup) {
     EXPECT_TRUE(fs::exists(DataHome() + "/win/system/CTL3DV2.DLL"));
     EXPECT_EQ(Location(), dir);
 
-    EXPECT_EQ(Text(DataHome() + "/win/DAXODAXO.GRP"),
+    EXPECT_EQ(ReadFileText(DataHome() + "/win/DAXODAXO.GRP"),
               "Name=Zelvane\nItem=Zelvane\t" + dir + "/daxo.exe\nItem=DAXO Help\t" + dir +
                   "/daxo.hlp\nItem=DAXO ReadMe\t" + dir + "/readme.txt\nItem=DAXO Uninstaller\t" +
                   dir + "/uninst.exe\n");
-    std::string menu = Text(ConfigHome() + "/menus/applications-merged/progman-daxodaxo.menu");
+    std::string menu =
+        ReadFileText(ConfigHome() + "/menus/applications-merged/progman-daxodaxo.menu");
     for (int i = 1; i <= 4; ++i)
         EXPECT_NE(menu.find("progman-daxodaxo-" + std::to_string(i) + ".desktop"),
                   std::string::npos);
-    std::string program = Text(DataHome() + "/applications/progman-daxodaxo-1.desktop");
+    std::string program = ReadFileText(DataHome() + "/applications/progman-daxodaxo-1.desktop");
     EXPECT_NE(program.find("Name=Zelvane\nExec=\"" + dir + "/daxo.exe\"\nPath=" + dir + "\n"),
               std::string::npos)
         << program;
-    std::string help = Text(DataHome() + "/applications/progman-daxodaxo-2.desktop");
+    std::string help = ReadFileText(DataHome() + "/applications/progman-daxodaxo-2.desktop");
     EXPECT_NE(help.find("Exec=\"xdg-open\" \"" + dir + "/daxo.hlp\""), std::string::npos) << help;
 }
 
@@ -134,13 +128,13 @@ TEST_F(Installer, AgainOverAnInstallationReplacesOnlyOlderFilesAndKeepsOneGroup)
     WriteFileBytes(Set() + "/readme.txt", {'n', 'e', 'w'});
     SetTime(Set() + "/readme.txt", std::chrono::hours(2));
     ASSERT_TRUE(Install(dir));
-    EXPECT_EQ(Text(dir + "daxo.hlp"), "mine");
-    EXPECT_EQ(Text(dir + "readme.txt"), "new");
+    EXPECT_EQ(ReadFileText(dir + "daxo.hlp"), "mine");
+    EXPECT_EQ(ReadFileText(dir + "readme.txt"), "new");
     int groups = 0;
     for (const auto& e : fs::directory_iterator(DataHome() + "/win"))
         groups += e.path().extension() == ".GRP";
     EXPECT_EQ(groups, 1);
-    std::string group = Text(DataHome() + "/win/DAXODAXO.GRP");
+    std::string group = ReadFileText(DataHome() + "/win/DAXODAXO.GRP");
     EXPECT_EQ(group.find("Item=Zelvane\t"), group.find("Item="));
     EXPECT_EQ(std::count(group.begin(), group.end(), '\n'), 5);
 }
@@ -153,10 +147,10 @@ TEST_F(Installer, AMissingSourceLeavesOutItsFileAndItsItem) {
     std::string dir = Home() + "/DAXO";
     ASSERT_TRUE(Install(dir));
     EXPECT_FALSE(fs::exists(dir + "/readme.txt"));
-    EXPECT_EQ(Text(DataHome() + "/win/DAXODAXO.GRP").find("ReadMe"), std::string::npos);
+    EXPECT_EQ(ReadFileText(DataHome() + "/win/DAXODAXO.GRP").find("ReadMe"), std::string::npos);
     EXPECT_FALSE(fs::exists(DataHome() + "/win/system/CTL3DV2.DLL"));
     EXPECT_FALSE(fs::exists(Set() + "/CTL3DV2.DLL"));
-    EXPECT_EQ(Text(Set() + "/CTL3DV2.DL$"), "old");
+    EXPECT_EQ(ReadFileText(Set() + "/CTL3DV2.DL$"), "old");
 }
 
 TEST_F(Installer, WithoutProgramManagerTheFilesAndTheRecordAreStillInstalled) {

@@ -19,13 +19,6 @@ using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-std::string Text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class ProgramManager : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -71,17 +64,18 @@ TEST_F(ProgramManager, KeepsTheGroupAsAGroupFileAndMenuFiles) {
     ASSERT_TRUE(pm_.Execute("[CreateGroup(\"Zelvane\",\"DAXODAXO.GRP\")]\r\n"));
     ASSERT_TRUE(pm_.Execute("[AddItem(\"/opt/d/daxo.exe\",\"Zelvane\")]\r\n"));
     ASSERT_TRUE(pm_.Execute("[AddItem(\"/opt/d/readme.txt\",\"DAXO ReadMe\")]"));
-    EXPECT_EQ(Text(dir_ / "data/win/DAXODAXO.GRP"),
+    EXPECT_EQ(ReadFileText(dir_ / "data/win/DAXODAXO.GRP"),
               "Name=Zelvane\nItem=Zelvane\t/opt/d/daxo.exe\nItem=DAXO ReadMe\t/opt/d/readme.txt\n");
     EXPECT_EQ(ItemFiles(), (std::vector<std::string>{"progman-daxodaxo-1.desktop",
                                                      "progman-daxodaxo-2.desktop"}));
-    std::string menu = Text(dir_ / "config/menus/applications-merged/progman-daxodaxo.menu");
+    std::string menu =
+        ReadFileText(dir_ / "config/menus/applications-merged/progman-daxodaxo.menu");
     EXPECT_NE(menu.find("<Name>Zelvane</Name>"), std::string::npos) << menu;
     EXPECT_NE(menu.find("<Directory>progman-daxodaxo.directory</Directory>"), std::string::npos);
     EXPECT_NE(menu.find("<Filename>progman-daxodaxo-2.desktop</Filename>"), std::string::npos);
-    EXPECT_EQ(Text(dir_ / "data/desktop-directories/progman-daxodaxo.directory"),
+    EXPECT_EQ(ReadFileText(dir_ / "data/desktop-directories/progman-daxodaxo.directory"),
               "[Desktop Entry]\nType=Directory\nName=Zelvane\n");
-    EXPECT_EQ(Text(dir_ / "data/applications/progman-daxodaxo-2.desktop"),
+    EXPECT_EQ(ReadFileText(dir_ / "data/applications/progman-daxodaxo-2.desktop"),
               "[Desktop Entry]\nType=Application\nName=DAXO ReadMe\n"
               "Exec=\"xdg-open\" \"/opt/d/readme.txt\"\nPath=/opt/d\n");
 
@@ -95,7 +89,7 @@ TEST_F(ProgramManager, KeepsTheGroupAsAGroupFileAndMenuFiles) {
     ASSERT_TRUE(later.Execute("[ReplaceItem(\"DAXO ReadMe\")]"));
     EXPECT_EQ(ItemFiles(), (std::vector<std::string>{"progman-daxodaxo-1.desktop"}));
     ASSERT_TRUE(later.Execute("[AddItem(\"/new/readme.txt\",\"DAXO ReadMe\")]"));
-    EXPECT_EQ(Text(dir_ / "data/win/DAXODAXO.GRP"),
+    EXPECT_EQ(ReadFileText(dir_ / "data/win/DAXODAXO.GRP"),
               "Name=Zelvane\nItem=Zelvane\t/new/daxo.exe\nItem=DAXO ReadMe\t/new/readme.txt\n");
 
     ASSERT_TRUE(later.Execute("[DeleteGroup(\"Zelvane\")]"));
@@ -116,7 +110,7 @@ TEST_F(ProgramManager, RefusesCommandsItCannotCarryOut) {
     EXPECT_FALSE(pm_.Execute("[ReplaceItem(\"missing\")]"));
     // A malformed text runs none of its commands.
     EXPECT_FALSE(pm_.Execute("[AddItem(\"/x/y\",\"A\")][AddItem(\"/x/z\""));
-    EXPECT_EQ(Text(dir_ / "data/win/G.GRP"), "Name=G\n");
+    EXPECT_EQ(ReadFileText(dir_ / "data/win/G.GRP"), "Name=G\n");
 
     shell::TDdeClientConv conv(nullptr);
     conv.DdeService = "ProgMan";

@@ -30,6 +30,7 @@ class TempDir {
 
 std::string BinDir(); // where daxo.exe and DAXOSPRT.DLL are built
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+std::string ReadFileText(const std::string& path); // "" when the file cannot be read
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A program run by a test; killed when the object goes unless it ended.

@@ -2,6 +2,8 @@
 // test: colours and program choices in order, Cancel when none is left.
 #pragma once
 
+#include "MainWindowFixture.h"
+
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -29,14 +31,9 @@ class DialogAnswers : public vcl::TCommonDialogBackend {
     size_t nextColor_ = 0, nextFile_ = 0;
 };
 
-class MainWindowUi : public ::testing::Test {
+// A main window whose program directory has a blank in its name: paths handed to programs
+// must stay one argument.
+class MainWindowUi : public MainWindow {
   protected:
-    void SetUp() override;
-    void TearDown() override;
-    // A small picture in the store.
-    void StoreBitmap(const std::string& name);
-    void Select(const std::string& name);
-
-    testing_support::TempDir dir_;
-    TMainForm* form_ = nullptr;
+    std::string ProgramDirName() const override { return "Zel vane"; }
 };
