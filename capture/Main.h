@@ -87,6 +87,8 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     // The file list and the preview.
     void FileListBox1Click(TObject* Sender);
     void ClearPreview();
+    // Sizes the preview's frame to the picture fitted into the preview box.
+    void FitPreviewPanel();
     void RefreshItemClick(TObject* Sender);
     void JPEGFileDecompressor1JPEGComment(TJPEGBase* Sender, const char* Comment);
 

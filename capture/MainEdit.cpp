@@ -53,13 +53,7 @@ void TMainForm::TakeOverPicture(const TBitmap& Result) {
 
 void TMainForm::FinishEdit(bool Refit) {
     ModifiedFileName = FileListBox1->FileName();
-    if (Refit) {
-        int16_t NewW = 0, NewH = 0;
-        FitInBox(static_cast<int16_t>(image2->Picture().Width()),
-                 static_cast<int16_t>(image2->Picture().Height()), PreviewBoxWidth,
-                 PreviewBoxHeight, NewW, NewH);
-        Panel1->resize(NewW + 4, NewH + 4);
-    }
+    if (Refit) FitPreviewPanel();
     image2->Invalidate();
     ShowModifiedReminder();
 }

@@ -21,11 +21,7 @@ void TMainForm::FileListBox1Click(TObject*) {
     const std::string fileName = FileListBox1->FileName();
     try {
         image2->Picture().LoadFromFile(fileName);
-        int16_t NewW = 0, NewH = 0;
-        FitInBox(static_cast<int16_t>(image2->Picture().Width()),
-                 static_cast<int16_t>(image2->Picture().Height()), PreviewBoxWidth,
-                 PreviewBoxHeight, NewW, NewH);
-        Panel1->resize(NewW + 4, NewH + 4);
+        FitPreviewPanel();
         image2->Invalidate();
         SetCursor(SavedCursor);
         StatusLine->SetCaption(LastJPGComment.empty()
@@ -37,6 +33,15 @@ void TMainForm::FileListBox1Click(TObject*) {
         if (!fileName.empty() && FileExists(fileName)) throw;
         ClearPreview();
     }
+}
+
+void TMainForm::FitPreviewPanel() {
+    int16_t NewW = 0, NewH = 0;
+    FitInBox(static_cast<int16_t>(image2->Picture().Width()),
+             static_cast<int16_t>(image2->Picture().Height()), PreviewBoxWidth, PreviewBoxHeight,
+             NewW, NewH);
+    // The frame's bevel takes two pixels on each side.
+    Panel1->resize(NewW + 4, NewH + 4);
 }
 
 void TMainForm::ClearPreview() {
