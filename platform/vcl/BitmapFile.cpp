@@ -1,5 +1,6 @@
 #include "BitmapFile.h"
 
+#include "Canvas.h"
 #include "Graphics.h"
 #include "SysUtils.h"
 
@@ -92,17 +93,17 @@ void WidenRow(uint8_t* line, int width, const TBitmapFileLayout& layout) {
     }
 }
 
-// The size a picture of the headers would take once decoded, 0 when they give none.
-uint64_t DeclaredBytes(const uint8_t* head, size_t size) {
+// The pixels the headers declare, 0 when they give no size.
+uint64_t DeclaredPixels(const uint8_t* head, size_t size) {
     if (size < 26) return 0;
     const uint32_t headerSize = LE32(head, 14);
-    if (headerSize == 12) return uint64_t{LE16(head, 18)} * LE16(head, 20) * 4;
+    if (headerSize == 12) return uint64_t{LE16(head, 18)} * LE16(head, 20);
     if (headerSize < 16) return 0;
     const auto side = [&](size_t at) {
         const int64_t v = static_cast<int32_t>(LE32(head, at));
         return static_cast<uint64_t>(v < 0 ? -v : v);
     };
-    return side(18) * side(22) * 4;
+    return side(18) * side(22);
 }
 
 // Qt's reader over our stream, for the kinds this reader leaves to it.
@@ -149,10 +150,12 @@ class TStreamDevice : public QIODevice {
 
 // RLE, OS/2 headers and unusual bit fields, through Qt's reader. Its allocation limit is raised
 // for a picture the machine can hold, so that a valid large file is never taken for a bad one.
+// Run-length codes can declare any size in a few bytes: these kinds are held to the edits' limit.
 void ReadThroughQt(TStream& stream, const uint8_t* head, size_t size, TBitmap& bitmap) {
-    const uint64_t declared = DeclaredBytes(head, size);
+    const uint64_t pixels = DeclaredPixels(head, size);
+    const uint64_t declared = pixels * 4;
     const uint64_t available = win::GetFreeSpace(0);
-    if (available != 0 && declared > available) throw EOutOfMemory();
+    if (pixels > MaxBitmapPixels || (available != 0 && declared > available)) throw EOutOfMemory();
     const int limit = QImageReader::allocationLimit();
     const uint64_t needed = declared / (1 << 20) + 1;
     if (limit != 0 && needed > static_cast<uint64_t>(limit))

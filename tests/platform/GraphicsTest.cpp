@@ -394,19 +394,26 @@ TEST(BitmapFile, APictureTooBigForTheMachineIsOutOfMemory) {
     }
 }
 
-// Qt's reader refuses pictures above its allocation limit; a valid one is read all the same.
-TEST(BitmapFile, ARunLengthPictureAboveQtsAllocationLimitIsRead) {
-    // The bottom row starts with two pixels of colour 1; then the end of the bitmap.
-    HandMade file{.width = 12000,
-                  .height = 12000,
-                  .bits = 8,
-                  .compression = 1,
-                  .colours = {0, 0x102030},
-                  .rows = {2, 1, 0, 1}};
+// Qt's reader refuses pictures above its allocation limit (128 MiB); a valid one is read all the
+// same. 4-4-4 bit fields are left to Qt, which decodes them to four bytes a pixel.
+TEST(BitmapFile, APictureAboveQtsAllocationLimitIsRead) {
+    HandMade file{.width = 8192,
+                  .height = 4200,
+                  .bits = 16,
+                  .compression = 3,
+                  .masks = {0x0F00, 0x00F0, 0x000F}};
+    file.rows.assign(size_t{8192} * 2 * 4200, 0);
+    file.rows[size_t{8192} * 2 * 4199] = 0xF0; // the top row's first pixel is green
     TBitmap bmp = Load(file.Bytes());
-    EXPECT_EQ(bmp.Width(), 12000);
-    EXPECT_EQ(bmp.Height(), 12000);
-    EXPECT_EQ(At(bmp, 1, 11999), qRgb(0x10, 0x20, 0x30));
+    EXPECT_EQ(bmp.Width(), 8192);
+    EXPECT_EQ(bmp.Height(), 4200);
+    EXPECT_EQ(qRed(At(bmp, 0, 0)), 0);
+    EXPECT_GE(qGreen(At(bmp, 0, 0)), 0xE0) << "Qt widens 4 bits to about 8";
+
+    // Run-length codes can declare any size in a few bytes: beyond what an edit can make is
+    // lack of memory, not a damaged file.
+    HandMade rle{.width = 16385, .height = 8192, .bits = 8, .compression = 1, .rows = {0, 1}};
+    EXPECT_THROW(Load(rle.Bytes()), EOutOfMemory);
 }
 
 TEST(BitmapFile, WritesInLargePieces) {
