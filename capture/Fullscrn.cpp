@@ -101,10 +101,9 @@ void TFullScreen::FormShow(TObject*) {
 }
 
 void TFullScreen::FitPictureToClient() {
-    int16_t newW = 0, newH = 0;
-    FitInBox(static_cast<int16_t>(FullScreenImage->Picture().Width()),
-             static_cast<int16_t>(FullScreenImage->Picture().Height()),
-             static_cast<int16_t>(ClientWidth()), static_cast<int16_t>(ClientHeight()), newW, newH);
+    int32_t newW = 0, newH = 0;
+    FitInBox(FullScreenImage->Picture().Width(), FullScreenImage->Picture().Height(), ClientWidth(),
+             ClientHeight(), newW, newH);
     FullScreenImage->resize(newW, newH);
 }
 

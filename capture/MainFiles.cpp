@@ -9,7 +9,6 @@
 #include <vcl/Dialogs.h>
 #include <vcl/SysUtils.h>
 
-#include <new>
 #include <vector>
 
 using namespace vcl;
@@ -157,14 +156,16 @@ void TMainForm::DeleteCorruptFilesItemClick(TObject* Sender) {
     for (int i = 0; i < Count; ++i) {
         FileListBox1->SelectItem(i);
         const std::string fileName = FileListBox1->FileName();
+        // The last file's picture is let go first: a large one would otherwise be held twice.
+        image2->Picture().Clear();
         try {
             image2->Picture().LoadFromFile(fileName);
-        } catch (const EOutOfMemory&) {
-            // Lack of memory, or a file that cannot be opened, says nothing about its contents.
-        } catch (const std::bad_alloc&) {
-        } catch (const EFOpenError&) {
-        } catch (const std::exception&) {
+        } catch (const EInvalidGraphic&) {
+            // Only a reader's proof that the contents cannot be decoded deletes a file. Lack of
+            // memory, a file that cannot be opened or read, a codec busy with another picture
+            // and anything unforeseen say nothing about the contents: the file stays.
             DeleteFile(fileName);
+        } catch (...) {
         }
     }
     ClearPreview();

@@ -36,10 +36,9 @@ void TMainForm::FileListBox1Click(TObject*) {
 }
 
 void TMainForm::FitPreviewPanel() {
-    int16_t NewW = 0, NewH = 0;
-    FitInBox(static_cast<int16_t>(image2->Picture().Width()),
-             static_cast<int16_t>(image2->Picture().Height()), PreviewBoxWidth, PreviewBoxHeight,
-             NewW, NewH);
+    int32_t NewW = 0, NewH = 0;
+    FitInBox(image2->Picture().Width(), image2->Picture().Height(), PreviewBoxWidth,
+             PreviewBoxHeight, NewW, NewH);
     // The frame's bevel takes two pixels on each side.
     Panel1->resize(NewW + 4, NewH + 4);
 }

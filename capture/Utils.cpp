@@ -40,11 +40,11 @@ bool ToCodePage(const std::string& text, std::string& out) {
     return true;
 }
 
-int16_t ToSize(double v) {
+int32_t ToSize(double v) {
     double t = std::trunc(v);
-    if (t < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
-    if (t > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
-    return static_cast<int16_t>(t);
+    if (t < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    if (t > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(t);
 }
 
 } // namespace
@@ -151,7 +151,7 @@ std::string ThousandsSeparator() {
     return ToCodePage(separator, converted) && !converted.empty() ? converted : "\xA0";
 }
 
-void FitInBox(int16_t W, int16_t H, int16_t MaxW, int16_t MaxH, int16_t& NewW, int16_t& NewH) {
+void FitInBox(int32_t W, int32_t H, int32_t MaxW, int32_t MaxH, int32_t& NewW, int32_t& NewH) {
     NewW = W;
     NewH = H;
     if (W <= MaxW && H <= MaxH) return;

@@ -34,7 +34,8 @@ std::string ThousandsSeparator();
 
 // Scales W x H down proportionally into MaxW x MaxH (never up) with a single-precision ratio and
 // truncated products, so a side can come out one pixel short of the box. A zero side stays 0.
-void FitInBox(int16_t W, int16_t H, int16_t MaxW, int16_t MaxH, int16_t& NewW, int16_t& NewH);
+// Sizes are 32 bits: pictures may be wider or taller than 32767 pixels.
+void FitInBox(int32_t W, int32_t H, int32_t MaxW, int32_t MaxH, int32_t& NewW, int32_t& NewH);
 
 // The text with the letters a to z upper-cased and every other byte kept.
 std::string UpperCaseAZ(const std::string& text);

@@ -119,9 +119,8 @@ void TImageViewer::FileListBox1Change(TObject*) {
     try {
         Image1->Picture().LoadFromFile(fileName);
         const int w = Image1->Picture().Width(), h = Image1->Picture().Height();
-        int16_t newW = 0, newH = 0;
-        FitInBox(static_cast<int16_t>(w), static_cast<int16_t>(h), boxWidth_, boxHeight_, newW,
-                 newH);
+        int32_t newW = 0, newH = 0;
+        FitInBox(w, h, boxWidth_, boxHeight_, newW, newH);
         Image1->resize(newW, newH);
         Image1->Invalidate();
         SetHint(Image1, std::string(PreviewHint) + "|");

@@ -55,7 +55,7 @@ void TJPEGDecompressor::CreateCodecStruct(jpeg_error_mgr* err) {
 
 uint8_t TJPEGDecompressor::ReadSourceByte() {
     if (src_.bytes_in_buffer == 0 && !FillInputBuffer())
-        throw vcl::Exception("Read beyond end of JPEG source");
+        throw EInvalidJPEG("Read beyond end of JPEG source");
     --src_.bytes_in_buffer;
     return *src_.next_input_byte++;
 }
@@ -64,7 +64,7 @@ unsigned TJPEGDecompressor::ReadSegmentLength() {
     unsigned high = ReadSourceByte();
     unsigned length = (high << 8) | ReadSourceByte();
     // The length counts its own two bytes; less is no valid segment.
-    if (length < 2) throw vcl::Exception(LibraryMessage(JERR_BAD_LENGTH));
+    if (length < 2) throw EInvalidJPEG(LibraryMessage(JERR_BAD_LENGTH));
     return length - 2;
 }
 
@@ -253,7 +253,7 @@ bool TJPEGStreamDecompressor::FillInputBuffer() {
     SetNextInputByte(buffer_.get());
     SetBytesInBuffer(n);
     if (n > 0) return true;
-    if (stream_->Position() == 0) throw vcl::Exception(LibraryMessage(JERR_INPUT_EOF));
+    if (stream_->Position() == 0) throw EInvalidJPEG(LibraryMessage(JERR_INPUT_EOF));
     // Data that ends early: warn, and let the library see an end of image.
     ErrorManager()->msg_code = JWRN_JPEG_EOF;
     EmitMessage(-1);

@@ -65,7 +65,7 @@ void TJPEGBase::ResetCodec() noexcept {
 }
 
 void TJPEGBase::CheckNotBusy() const {
-    if (busy_) throw vcl::Exception("The JPEG codec is busy with another image");
+    if (busy_) throw EJPEGBusy();
 }
 
 std::string TJPEGBase::LibraryMessage(int code) {
@@ -75,13 +75,56 @@ std::string TJPEGBase::LibraryMessage(int code) {
     return text;
 }
 
+namespace {
+// The library's errors that say a datastream is damaged. The others tell of the program or the
+// machine (its state, memory, temporary files) or of valid data the library does not support
+// (12-bit samples, lossless coding, sizes above its limit), and prove nothing about a file.
+bool IsDataError(int code) {
+    switch (code) {
+    case JERR_BAD_COMPONENT_ID:
+    case JERR_BAD_DCT_COEF:
+    case JERR_BAD_HUFF_TABLE:
+    case JERR_BAD_J_COLORSPACE:
+    case JERR_BAD_LENGTH:
+    case JERR_BAD_MCU_SIZE:
+    case JERR_BAD_PROGRESSION:
+    case JERR_BAD_SAMPLING:
+    case JERR_COMPONENT_COUNT:
+    case JERR_DAC_INDEX:
+    case JERR_DAC_VALUE:
+    case JERR_DHT_INDEX:
+    case JERR_DQT_INDEX:
+    case JERR_EMPTY_IMAGE:
+    case JERR_EOI_EXPECTED:
+    case JERR_HUFF_CLEN_OVERFLOW:
+    case JERR_HUFF_MISSING_CODE:
+    case JERR_INPUT_EMPTY:
+    case JERR_INPUT_EOF:
+    case JERR_MISMATCHED_QUANT_TABLE:
+    case JERR_NO_HUFF_TABLE:
+    case JERR_NO_IMAGE:
+    case JERR_NO_QUANT_TABLE:
+    case JERR_NO_SOI:
+    case JERR_SOF_DUPLICATE:
+    case JERR_SOF_NO_SOS:
+    case JERR_SOI_DUPLICATE:
+    case JERR_SOS_NO_SOF:
+    case JERR_UNKNOWN_MARKER:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void TJPEGBase::ErrorExit() {
     char text[JMSG_LENGTH_MAX] = {};
     err_.format_message(CInfo, text);
+    std::string message = std::string(text).substr(0, 255);
     // Memory the library could not get says nothing about the image being decoded.
-    if (err_.msg_code == JERR_OUT_OF_MEMORY)
-        throw vcl::EOutOfMemory(std::string(text).substr(0, 255));
-    throw vcl::Exception(std::string(text).substr(0, 255));
+    if (err_.msg_code == JERR_OUT_OF_MEMORY) throw vcl::EOutOfMemory(message);
+    if (CInfo->is_decompressor && IsDataError(err_.msg_code)) throw EInvalidJPEG(message);
+    throw vcl::Exception(message);
 }
 
 void TJPEGBase::EmitMessage(int msgLevel) {

@@ -20,6 +20,19 @@
 
 class TJPEGBase;
 
+// Data that cannot be decoded as JPEG: proof that the file is damaged.
+class EInvalidJPEG : public vcl::EInvalidGraphic {
+  public:
+    using vcl::EInvalidGraphic::EInvalidGraphic;
+};
+
+// A component asked for a second image while it works on one (from the event loop of a warning
+// box it shows): says nothing about the image asked for.
+class EJPEGBusy : public vcl::Exception {
+  public:
+    EJPEGBusy() : vcl::Exception("The JPEG codec is busy with another image") {}
+};
+
 using TWarningEvent = std::function<void(const std::string& warning_message)>;
 using TJPEGCommentEvent = std::function<void(TJPEGBase* sender, const char* comment)>;
 using TJPEGMarkerEvent = std::function<void(TJPEGBase* sender, int16_t Marker, bool& done)>;

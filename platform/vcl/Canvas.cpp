@@ -59,10 +59,24 @@ int TextHeight(const TFont& font) {
 TBitmap WhiteBitmap(int width, int height, int pixelBits) {
     TBitmap bitmap(width, height, pixelBits);
     if (bitmap.Empty()) return bitmap;
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull()) throw EOutOfMemory();
-    image.fill(Qt::white);
-    return TBitmap::FromImage(image, pixelBits);
+    if (pixelBits <= 8) {
+        // White is whichever palette entry the depth's colours put nearest.
+        QImage image(width, height, QImage::Format_RGB32);
+        if (image.isNull()) throw EOutOfMemory();
+        image.fill(Qt::white);
+        return TBitmap::FromImage(image, pixelBits);
+    }
+    // True colour is filled in place: a picture at the edits' limit is held only once.
+    const uint16_t white16 = pixelBits == 15 ? 0x7FFF : 0xFFFF;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* line = bitmap.ScanLine(y);
+        if (pixelBits > 16)
+            std::memset(line, 0xFF, 4 * static_cast<size_t>(width));
+        else
+            for (int x = 0; x < width; ++x)
+                std::memcpy(line + 2 * x, &white16, 2);
+    }
+    return bitmap;
 }
 
 void Draw(TBitmap& target, int x, int y, const TBitmap& source) {

@@ -1,14 +1,12 @@
 #include "Graphics.h"
 
+#include "BitmapFile.h"
 #include "Icon.h"
 #include "Metafile.h"
 #include "SysUtils.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
+#include <win/Memory.h>
 
-#include <cstring>
 #include <map>
 
 namespace vcl {
@@ -43,13 +41,8 @@ QImage::Format StorageFormat(int pixelBits) {
     }
 }
 
-void PutLE16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-    b[at] = v & 0xFF;
-    b[at + 1] = v >> 8;
-}
-void PutLE32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = (v >> (8 * i)) & 0xFF;
+int BytesPerPixel(QImage::Format format) {
+    return format == QImage::Format_Indexed8 ? 1 : format == QImage::Format_RGB32 ? 4 : 2;
 }
 } // namespace
 
@@ -60,6 +53,12 @@ void TBitmap::SetSize(int width, int height, int pixelBits) {
         image_ = QImage();
         return;
     }
+    // Memory the machine does not have would be taken by the kernel's out-of-memory killer, not
+    // by a failed allocation: such a picture is refused before it is allocated.
+    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) *
+                           static_cast<uint64_t>(BytesPerPixel(format));
+    const uint64_t available = win::GetFreeSpace(0);
+    if (available != 0 && bytes > available) throw EOutOfMemory();
     QImage image(width, height, format);
     if (image.isNull()) throw EOutOfMemory();
     image.fill(0);
@@ -90,89 +89,11 @@ void TBitmap::SetPalette(const std::vector<TPaletteEntry>& palette) {
 }
 
 void TBitmap::SaveToStream(TStream& stream) {
-    if (image_.isNull()) return;
-    const int w = Width(), h = Height();
-    const int bits = pixelBits_ == 16 || pixelBits_ == 32 || pixelBits_ == 15 ? 24 : pixelBits_;
-    const size_t rowBytes = ((static_cast<size_t>(w) * bits + 31) / 32) * 4;
-    const size_t colours = bits < 24 ? (size_t{1} << bits) : 0;
-    const size_t offBits = 14 + 40 + colours * 4;
-    const size_t imageBytes = rowBytes * static_cast<size_t>(h);
-    if (offBits + imageBytes > 0xFFFFFFFFu) throw EInvalidGraphic("Bitmap too large");
-
-    std::vector<uint8_t> head(offBits, 0);
-    head[0] = 'B';
-    head[1] = 'M';
-    PutLE32(head, 2, static_cast<uint32_t>(offBits + imageBytes));
-    PutLE32(head, 10, static_cast<uint32_t>(offBits));
-    PutLE32(head, 14, 40);
-    PutLE32(head, 18, static_cast<uint32_t>(w));
-    PutLE32(head, 22, static_cast<uint32_t>(h));
-    PutLE16(head, 26, 1);
-    PutLE16(head, 28, static_cast<uint16_t>(bits));
-    PutLE32(head, 34, static_cast<uint32_t>(imageBytes));
-    if (colours) {
-        const QList<QRgb> table = image_.colorTable();
-        for (size_t i = 0; i < colours; ++i) {
-            QRgb c = i < static_cast<size_t>(table.size()) ? table[static_cast<qsizetype>(i)] : 0;
-            size_t at = 54 + i * 4;
-            head[at] = static_cast<uint8_t>(qBlue(c));
-            head[at + 1] = static_cast<uint8_t>(qGreen(c));
-            head[at + 2] = static_cast<uint8_t>(qRed(c));
-        }
-    }
-    stream.WriteBuffer(head.data(), head.size());
-
-    // 15/16-bit pixels are widened through Qt; the others are packed straight from storage.
-    QImage wide;
-    if (pixelBits_ == 15 || pixelBits_ == 16) wide = image_.convertToFormat(QImage::Format_RGB32);
-    const QImage& src = wide.isNull() ? image_ : wide;
-
-    std::vector<uint8_t> row(rowBytes);
-    for (int y = h - 1; y >= 0; --y) {
-        std::fill(row.begin(), row.end(), 0);
-        const uint8_t* s = src.constScanLine(y);
-        if (bits == 24) {
-            for (int x = 0; x < w; ++x)
-                std::memcpy(&row[x * 3], s + x * 4, 3);
-        } else if (bits == 8) {
-            std::memcpy(row.data(), s, static_cast<size_t>(w));
-        } else if (bits == 4) {
-            for (int x = 0; x < w; ++x)
-                row[x / 2] |= (s[x] & 0x0F) << (x % 2 ? 0 : 4);
-        } else {
-            for (int x = 0; x < w; ++x)
-                if (s[x] & 1) row[x / 8] |= 0x80 >> (x % 8);
-        }
-        stream.WriteBuffer(row.data(), row.size());
-    }
+    WriteBitmapFile(*this, stream);
 }
 
 void TBitmap::LoadFromStream(TStream& stream) {
-    int64_t start = stream.Position();
-    int64_t size = stream.Size() - start;
-    if (size < 30 || size > (int64_t{1} << 31)) throw EInvalidGraphic("Bitmap image is not valid");
-    QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
-    stream.ReadBuffer(data.data(), static_cast<size_t>(size));
-
-    // The bit count sits at 28 in the Windows headers, 24 in the OS/2 core header.
-    auto le16 = [&](int at) {
-        return static_cast<int>(static_cast<uint8_t>(data[at]) |
-                                (static_cast<uint8_t>(data[at + 1]) << 8));
-    };
-    uint32_t headerSize = static_cast<uint32_t>(le16(14) | (le16(16) << 16));
-    int fileBits = headerSize == 12 ? le16(24) : le16(28);
-
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    QImage image = reader.read();
-    if (data[0] != 'B' || data[1] != 'M' || image.isNull())
-        throw EInvalidGraphic("Bitmap image is not valid");
-
-    int depth = fileBits == 1 || fileBits == 4 || fileBits == 8 || fileBits == 16 || fileBits == 32
-                    ? fileBits
-                    : 24;
-    *this = FromImage(image, depth);
+    ReadBitmapFile(stream, *this);
 }
 
 std::unique_ptr<TGraphic> TGraphic::Clone() const {

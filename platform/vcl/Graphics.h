@@ -47,7 +47,8 @@ class TBitmap : public TGraphic {
     TBitmap(int width, int height, int pixelBits) { SetSize(width, height, pixelBits); }
 
     // Allocates width x height pixels of the depth, all zero; 0 x 0 empties the bitmap.
-    // Raises EOutOfMemory when the pixels cannot be had.
+    // Raises EOutOfMemory when the pixels cannot be had or need more memory than the machine
+    // has available.
     void SetSize(int width, int height, int pixelBits);
     int Width() const override { return image_.width(); }
     int Height() const override { return image_.height(); }
@@ -64,10 +65,9 @@ class TBitmap : public TGraphic {
     void Assign(const TBitmap& source) { *this = source; }
     void Clear() { SetSize(0, 0, pixelBits_); }
 
-    // Reads any valid BMP file (its bit count becomes the depth).
+    // Reads any valid BMP file; its pixel layout becomes the depth (BitmapFile.h).
     void LoadFromStream(TStream& stream) override;
-    // Writes the system's BMP layout: 16 and 32 bits as 24, a colour table below 24 bits,
-    // bottom-up rows padded to four bytes. An empty bitmap writes nothing.
+    // Writes the store's BMP layout (BitmapFile.h).
     void SaveToStream(TStream& stream) override;
     QImage ToImage() const override;
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }

@@ -129,15 +129,26 @@ TEST(FormatThousands, LocaleWithoutSeparatorUsesComma) {
 
 TEST(FitInBox, PreviewBoxTable) {
     struct Case {
-        int16_t w, h, newW, newH;
+        int32_t w, h, newW, newH;
     };
     const Case cases[] = {
-        {1024, 768, 126, 94}, {800, 600, 125, 94},  {640, 480, 126, 94},  {300, 200, 125, 83},
-        {126, 500, 31, 126},  {127, 126, 126, 125}, {126, 126, 126, 126}, {100, 100, 100, 100},
-        {0, 0, 0, 0},         {1, 1, 1, 1},
+        {1024, 768, 126, 94},
+        {800, 600, 125, 94},
+        {640, 480, 126, 94},
+        {300, 200, 125, 83},
+        {126, 500, 31, 126},
+        {127, 126, 126, 125},
+        {126, 126, 126, 126},
+        {100, 100, 100, 100},
+        {0, 0, 0, 0},
+        {1, 1, 1, 1},
+        // Sides beyond 16 bits.
+        {40960, 30720, 126, 94},
+        {100000, 50000, 126, 63},
+        {1, 70000, 0, 125},
     };
     for (const auto& c : cases) {
-        int16_t newW = -1, newH = -1;
+        int32_t newW = -1, newH = -1;
         FitInBox(c.w, c.h, 126, 126, newW, newH);
         EXPECT_EQ(newW, c.newW) << c.w << " x " << c.h;
         EXPECT_EQ(newH, c.newH) << c.w << " x " << c.h;
@@ -145,7 +156,7 @@ TEST(FitInBox, PreviewBoxTable) {
 }
 
 TEST(FitInBox, ZeroSideStaysZero) {
-    int16_t newW = -1, newH = -1;
+    int32_t newW = -1, newH = -1;
     FitInBox(0, 500, 126, 126, newW, newH);
     EXPECT_EQ(newW, 0);
     EXPECT_EQ(newH, 126);

@@ -27,8 +27,8 @@ inline uint32_t Pattern(int x, int y) {
 
 // The preview's panel as it is laid out for a picture of the size.
 inline QSize FittedPanel(int w, int h) {
-    int16_t fw = 0, fh = 0;
-    FitInBox(static_cast<int16_t>(w), static_cast<int16_t>(h), 126, 126, fw, fh);
+    int32_t fw = 0, fh = 0;
+    FitInBox(w, h, 126, 126, fw, fh);
     return QSize(fw + 4, fh + 4);
 }
 

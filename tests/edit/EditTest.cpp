@@ -224,6 +224,26 @@ TEST_F(EditWindow, InvertFlipsPaletteIndicesOfIndexedPictures) {
     EXPECT_EQ(Preview()->ScanLine(0)[1], 0);
 }
 
+// A 16-bit file's 5-5-5 pixels are inverted as 5-5-5: white becomes black, not (0, 4, 0).
+TEST_F(EditWindow, InvertingASixteenBitFileGivesItsComplement) {
+    std::vector<uint8_t> file = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, // file header
+                                 40,  0,   0,  0, 2, 0, 0, 0, 1, 0, 0,  0, 1, 0, 16, 0}; // 2 x 1
+    file.resize(54, 0);
+    for (uint8_t b : {0xFF, 0x7F, 0x00, 0x7C, 0, 0, 0, 0}) // white, red, padding
+        file.push_back(b);
+    testing_support::WriteFileBytes(ImageDir + "/00000001.bmp", file);
+    Select("00000001.bmp");
+    Settings.ShowSaveReminder = false;
+    form_->InvertColorsItemClick(nullptr);
+    form_->SaveButtonClick(nullptr);
+    const std::vector<uint8_t> saved = testing_support::ReadFileBytes(ImageDir + "/00000001.bmp");
+    ASSERT_EQ(saved.size(), 62u);
+    EXPECT_EQ(saved[28], 24);
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin() + 54, saved.begin() + 60),
+              (std::vector<uint8_t>{0, 0, 0, 255, 255, 0}))
+        << "black and cyan";
+}
+
 TEST_F(EditWindow, WithTheReminderOffAnEditIsStillSavedBack) {
     LoadPattern("00000002.bmp", 16, 16);
     TScriptedDialogs dialogs;

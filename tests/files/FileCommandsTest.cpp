@@ -218,14 +218,54 @@ TEST_F(Files, DeleteCorruptFilesDeletesOnlyWhatCannotBeRead) {
     StoreBytes("00000004.jpg", {0xFF, 0xD8, 0xFF, 0xC0, 0, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     StoreBytes("00000005.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
     StoreBytes("00000006.bmp", {});
+    StoreBytes("00000007.jpg", {});
+    // A bitmap whose last row is cut short.
+    StoreBitmap("00000008.bmp", 8, 6);
+    fs::resize_file(Stored("00000008.bmp"), fs::file_size(Stored("00000008.bmp")) - 10);
+    // A complete file whose picture is too big for any machine: lack of memory, not damage.
+    StoreHugeBitmap("00000009.bmp");
     TScriptedDialogs dialogs;
     dialogs.Answer(mrYes);
     form_->DeleteCorruptFilesItemClick(form_);
-    EXPECT_EQ(Listing(), "00000001.bmp 00000002.jpg");
+    EXPECT_EQ(Listing(), "00000001.bmp 00000002.jpg 00000009.bmp");
     EXPECT_EQ(dialogs.History().size(), 1u) << "nothing reported about the files";
     EXPECT_FALSE(form_->image2->isHidden());
     EXPECT_TRUE(form_->image2->Picture().Empty());
-    EXPECT_EQ(form_->FileListBox1->Count(), 2);
+    EXPECT_EQ(form_->FileListBox1->Count(), 3);
+}
+
+namespace {
+// A warning box in whose event loop another program's remote command arrives.
+class CommandDuringWarning : public TScriptedDialogs {
+  public:
+    std::function<void()> Command;
+    int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) override {
+        if (type == mtWarning && Command) std::exchange(Command, nullptr)();
+        return TScriptedDialogs::MessageDlg(msg, type, buttons);
+    }
+};
+} // namespace
+
+// The codec is busy with the JPEG whose warning is up: no other JPEG can be decoded meanwhile,
+// which proves nothing about them.
+TEST_F(Files, DeleteCorruptFilesDuringAJPEGWarningKeepsTheJPEGs) {
+    StoreJPEG("00000001.jpg", 64);
+    const std::vector<uint8_t> whole = ReadFileBytes(Stored("00000001.jpg"));
+    StoreBytes("00000001.jpg",
+               std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
+    StoreJPEG("00000002.jpg");
+    StoreJPEG("00000003.jpg");
+    StoreBytes("00000004.bmp", {'B', 'M', 0, 0});
+    CommandDuringWarning dialogs;
+    dialogs.Answer(mrOk);
+    dialogs.Command = [this] { form_->WMRemoteCommand(rcDeleteCorrupt); };
+    Select("00000001.jpg");
+    ASSERT_EQ(dialogs.History().size(), 1u);
+    EXPECT_EQ(dialogs.History()[0].text, "Premature end of JPEG file");
+    EXPECT_EQ(Listing(), "00000001.jpg 00000002.jpg 00000003.jpg");
+    // Once the codec is free again, the same scan keeps them as the valid files they are.
+    form_->WMRemoteCommand(rcDeleteCorrupt);
+    EXPECT_EQ(Listing(), "00000001.jpg 00000002.jpg 00000003.jpg");
 }
 
 TEST_F(Files, ResequenceNumbersTheNumberedFilesFromZero) {

@@ -19,9 +19,32 @@
 // The main window with helpers to fill its image store and read what the commands asked.
 class StoreFixture : public MainWindow {
   protected:
-    void StoreJPEG(const std::string& name) {
-        vcl::TBitmap bmp(16, 16, 24);
+    // A JPEG file of a side x side picture with detail in it.
+    void StoreJPEG(const std::string& name, int side = 16) {
+        vcl::TBitmap bmp(side, side, 24);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < 4 * side; ++x)
+                bmp.ScanLine(y)[x] = static_cast<uint8_t>(x * 37 + y * 91);
         form_->JPEGFileCompressor1->CompressBitmapToFile(bmp, Stored(name));
+    }
+    // A complete 24-bit BMP file, 2147483647 x 1 pixels, made sparse: its picture needs more
+    // than any machine's memory (and more than a picture can have).
+    void StoreHugeBitmap(const std::string& name) {
+        std::vector<uint8_t> head(54, 0);
+        const auto put = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                head[at + i] = (v >> (8 * i)) & 0xFF;
+        };
+        head[0] = 'B';
+        head[1] = 'M';
+        put(10, 54);
+        put(14, 40);
+        put(18, 2147483647);
+        put(22, 1);
+        head[26] = 1;
+        head[28] = 24;
+        StoreBytes(name, head);
+        std::filesystem::resize_file(Stored(name), 54 + 6442450941ull);
     }
     void StoreBytes(const std::string& name, std::vector<uint8_t> bytes) {
         testing_support::WriteFileBytes(Stored(name), bytes);

@@ -394,6 +394,44 @@ TEST_F(Decompressor, NestedDecodingIsRefusedWhileAWarningIsShown) {
     ExpectDecodes(jpeg);
 }
 
+// Only damaged data is an invalid graphic (Delete Corrupt Files deletes on it): not a codec busy
+// with another image, nor valid data the library does not support.
+TEST_F(Decompressor, OnlyDamagedDataIsAnInvalidGraphic) {
+    std::vector<uint8_t> jpeg = PeerCompress({});
+    auto failure = [&](const std::vector<uint8_t>& data) -> std::string {
+        vcl::TMemoryStream in(data);
+        try {
+            Decode(decompressor, in);
+        } catch (const EInvalidJPEG&) {
+            return "invalid";
+        } catch (const EJPEGBusy&) {
+            return "busy";
+        } catch (const vcl::EInvalidGraphic&) {
+            return "invalid graphic of another kind";
+        } catch (const vcl::Exception& e) {
+            return "other: " + e.Message();
+        }
+        return "decoded";
+    };
+    EXPECT_EQ(failure({}), "invalid");
+    EXPECT_EQ(failure({'G', 'A', 'R', 'B', 'A', 'G', 'E'}), "invalid");
+    std::vector<uint8_t> twelveBit = jpeg;
+    for (size_t i = 0; i + 4 < twelveBit.size(); ++i)
+        if (twelveBit[i] == 0xFF && twelveBit[i + 1] == 0xC0) {
+            twelveBit[i + 4] = 12; // the frame's sample precision
+            break;
+        }
+    EXPECT_EQ(failure(twelveBit), "other: Unsupported JPEG data precision 12");
+
+    std::vector<uint8_t> cut(jpeg.begin(),
+                             jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2));
+    std::string nested;
+    decompressor.OnWarning = [&](const std::string&) { nested = failure(jpeg); };
+    ExpectDecodes(cut);
+    EXPECT_EQ(nested, "busy");
+    decompressor.OnWarning = nullptr;
+}
+
 TEST_F(Decompressor, BufferSizeIsRefusedWhileBytesAreUnread) {
     decompressor.SetBufferSize(512);
     EXPECT_EQ(decompressor.BufferSize(), 512);

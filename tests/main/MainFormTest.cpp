@@ -105,6 +105,9 @@ TEST_F(MainWindow, ThePreviewFitsTheSelectedPictureIntoItsBox) {
         {"00000001.bmp", 1024, 768, {130, 98}},
         {"00000002.bmp", 800, 600, {129, 98}},
         {"00000003.bmp", 50, 40, {54, 44}},
+        // Sides beyond 16 bits.
+        {"00000004.bmp", 36000, 300, {130, 5}},
+        {"00000005.bmp", 300, 36000, {5, 130}},
     };
     for (const Case& c : cases)
         StoreBitmap(c.name, c.w, c.h);
@@ -133,17 +136,24 @@ TEST_F(MainWindow, AJPEGFileShowsItsCommentAsPlainText) {
 }
 
 TEST_F(MainWindow, AnUnreadableFileReachesTheExceptionHandler) {
-    TScriptedDialogs dialogs;
-    dialogs.Answer(mrOk);
     WriteFileBytes(ImageDir + "/00000001.bmp", {'B', 'M', 0, 0});
+    // A bitmap that ends in its last row: no picture with black rows, but the warning.
+    StoreBitmap("00000002.bmp", 8, 6);
+    std::filesystem::resize_file(Stored("00000002.bmp"), 54 + 5 * 24 + 10);
     Application->OnException = [this](TObject* s, const Exception& e) {
         form_->AppException(s, e);
     };
-    Select("00000001.bmp");
-    ASSERT_EQ(dialogs.History().size(), 1u);
-    EXPECT_EQ(dialogs.History()[0].type, mtWarning);
-    EXPECT_TRUE(form_->image2->Picture().Empty());
-    EXPECT_EQ(PanelSize(), QSize(130, 130));
+    for (const char* name : {"00000001.bmp", "00000002.bmp"}) {
+        SCOPED_TRACE(name);
+        TScriptedDialogs dialogs;
+        dialogs.Answer(mrOk);
+        Select(name);
+        ASSERT_EQ(dialogs.History().size(), 1u);
+        EXPECT_EQ(dialogs.History()[0].type, mtWarning);
+        EXPECT_EQ(dialogs.History()[0].text, "Bitmap image is not valid");
+        EXPECT_TRUE(form_->image2->Picture().Empty());
+        EXPECT_EQ(PanelSize(), QSize(130, 130));
+    }
 }
 
 TEST_F(MainWindow, SavingChoosesTheFormatByExtensionAndClearsThePreview) {

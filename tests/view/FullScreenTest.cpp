@@ -81,9 +81,8 @@ TEST_F(ViewWindows, TheFitToggleGivesTheFittedStyleThatShrinksLargePictures) {
             TImage* view = fullScreen_->FullScreenImage;
             EXPECT_EQ(fullScreen_->Caption(), "");
             EXPECT_TRUE(view->Stretch());
-            int16_t w = 0, h = 0;
-            FitInBox(static_cast<int16_t>(c.w), static_cast<int16_t>(c.h), static_cast<int16_t>(cw),
-                     static_cast<int16_t>(ch), w, h);
+            int32_t w = 0, h = 0;
+            FitInBox(c.w, c.h, cw, ch, w, h);
             EXPECT_EQ(view->size(), QSize(w, h));
             EXPECT_EQ(view->pos(), QPoint((fullScreen_->ClientWidth() - w) / 2,
                                           (fullScreen_->ClientHeight() - h) / 2));

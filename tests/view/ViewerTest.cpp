@@ -6,6 +6,7 @@
 
 #include <capture/Config.h>
 #include <capture/Startup.h>
+#include <capture/Utils.h>
 #include <jpegcodec/gxljpeg.h>
 #include <vcl/Dialogs.h>
 #include <vcl/SysUtils.h>
@@ -127,6 +128,38 @@ TEST_F(Viewer, ItsWarningReplacesTheMainHandlerWhileItIsOpen) {
     Application->Dispatch([] { throw EInOutError("Disk full", 28); });
     ASSERT_EQ(dialogs.History().size(), 4u);
     EXPECT_EQ(dialogs.History()[3].text, "Disk full") << "the main handler is back";
+}
+
+TEST_F(Viewer, ABitmapCutShortGivesTheWarningNotBlackRows) {
+    StoreBitmap("cut.bmp", 64, 64);
+    fs::resize_file(ImageDir + "/cut.bmp", 54 + 64 * 64 * 3 / 2);
+    TScriptedDialogs dialogs;
+    InViewer([&] {
+        Choose("cut.bmp");
+        ExpectNoPreview();
+        ASSERT_EQ(dialogs.History().size(), 1u);
+        EXPECT_EQ(dialogs.History()[0].text, Warning);
+    });
+}
+
+// Sides above 32767 pixels are fitted like any other, in the preview and in the full view.
+TEST_F(Viewer, APictureWiderThan32767PixelsIsShownFitted) {
+    vcl::TBitmap(36000, 1000, 8).SaveToFile(ImageDir + "/wide.bmp");
+    InViewer([&] {
+        Choose("wide.bmp");
+        EXPECT_EQ(viewer_->Image1->size(), QSize(145, 4));
+        EXPECT_EQ(Text(viewer_->Label2), "36000x1000 pixels");
+        WhenShown(fullScreen_, [&] {
+            int32_t w = 0, h = 0;
+            FitInBox(36000, 1000, fullScreen_->ClientWidth(), fullScreen_->ClientHeight(), w, h);
+            EXPECT_GT(w, 0);
+            EXPECT_EQ(fullScreen_->FullScreenImage->size(), QSize(w, h));
+            TypeAtFullScreen(Qt::Key_Escape);
+        });
+        viewer_->FileListBox1->setFocus();
+        QTest::keyClick(viewer_->FileListBox1, Qt::Key_Return);
+        EXPECT_FALSE(fullScreen_->isVisible());
+    });
 }
 
 TEST_F(Viewer, DeleteAsksFirstAndOnlyYesDeletes) {
