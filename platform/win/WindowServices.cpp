@@ -1,5 +1,6 @@
 #include "WindowServices.h"
 
+#include "ScreenImage.h"
 #include "XConnection.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ constexpr auto RestoreLimit = std::chrono::milliseconds(600);
 constexpr auto StandingStill = std::chrono::milliseconds(50);
 constexpr auto PollStep = std::chrono::milliseconds(2);
 constexpr auto RepaintGrace = std::chrono::milliseconds(20);
+constexpr auto CompositorFrame = std::chrono::milliseconds(10);
 
 // The top-level windows an activation and a restore were last asked for; UpdateWindow waits
 // for them.
@@ -226,6 +228,60 @@ bool OuterRect(HWND window, RECT* rect) {
     return true;
 }
 
+bool CompositorRunning() {
+    const XDisplay& d = Display();
+    int screen = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(d.conn)); it.rem && it.data != d.screen;
+         xcb_screen_next(&it))
+        ++screen;
+    xcb_atom_t selection = Atom("_NET_WM_CM_S" + std::to_string(screen));
+    if (!selection) return false;
+    XReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(d.conn, xcb_get_selection_owner(d.conn, selection), nullptr));
+    return owner && owner->owner;
+}
+
+// The screen's pixels of a rectangle, as they are now.
+class PixelCopy : public ScreenImageSink {
+  public:
+    bool Allocate(const ScreenImageFormat& format) override {
+        rowBytes_ = static_cast<size_t>(format.width) * format.bitsPerPixel / 8;
+        pixels.assign(rowBytes_ * static_cast<size_t>(format.height), 0);
+        return true;
+    }
+    uint8_t* Row(int y) override { return pixels.data() + rowBytes_ * static_cast<size_t>(y); }
+    std::vector<uint8_t> pixels;
+
+  private:
+    size_t rowBytes_ = 0;
+};
+
+// A compositing manager paints what the server has restacked and mapped in its own time, a
+// frame or more later: the window has reached the screen once its rectangle shows the same
+// pixels for a few of the manager's frames.
+void WaitForCompositor(HWND top, std::chrono::steady_clock::time_point deadline) {
+    RECT r{};
+    if (!GetWindowRect(top, &r)) return;
+    const XDisplay& d = Display();
+    r.left = std::max<int>(r.left, 0);
+    r.top = std::max<int>(r.top, 0);
+    r.right = std::min<int>(r.right, d.screen->width_in_pixels);
+    r.bottom = std::min<int>(r.bottom, d.screen->height_in_pixels);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    PixelCopy last, now;
+    GrabScreen(r.left, r.top, r.right - r.left, r.bottom - r.top, last);
+    auto still = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline &&
+           std::chrono::steady_clock::now() - still < StandingStill) {
+        std::this_thread::sleep_for(CompositorFrame);
+        GrabScreen(r.left, r.top, r.right - r.left, r.bottom - r.top, now);
+        if (now.pixels != last.pixels) {
+            std::swap(now.pixels, last.pixels);
+            still = std::chrono::steady_clock::now();
+        }
+    }
+}
+
 bool SameTextAscii(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -268,15 +324,28 @@ HWND GetActiveWindow() {
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
     if (!Conn() || !window || !rect) return false;
+    if (window == Root() || !HasWmState(window)) return OuterRect(window, rect);
+    // The frame the user sees: the manager's own account of it. Its frame window may be larger,
+    // with invisible borders to grab for resizing.
+    auto extents = WindowManagerRunning()
+                       ? Property32(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4)
+                       : std::vector<uint32_t>{};
+    if (extents.size() == 4) {
+        if (!OuterRect(window, rect)) return false;
+        rect->left -= static_cast<int>(extents[0]);
+        rect->right += static_cast<int>(extents[1]);
+        rect->top -= static_cast<int>(extents[2]);
+        rect->bottom += static_cast<int>(extents[3]);
+        return true;
+    }
+    // A manager that tells nothing: its frame window, the root's child that holds the client
+    // (the client itself once no manager holds it).
     HWND outer = window;
-    if (window != Root() && HasWmState(window)) {
-        // The frame: the root's child that holds the client.
-        for (int depth = 0; depth < 64; ++depth) {
-            Tree tree = QueryTree(outer);
-            if (!tree.ok) return false;
-            if (tree.parent == Root() || tree.parent == 0) break;
-            outer = tree.parent;
-        }
+    for (int depth = 0; depth < 64; ++depth) {
+        Tree tree = QueryTree(outer);
+        if (!tree.ok) return false;
+        if (tree.parent == Root() || tree.parent == 0) break;
+        outer = tree.parent;
     }
     return OuterRect(outer, rect);
 }
@@ -390,6 +459,7 @@ BOOL UpdateWindow(HWND window) {
     auto pending = [&] { return std::chrono::steady_clock::now() < deadline; };
     bool waited = false;
     HWND top = TopLevelOf(window);
+    bool requested = top && (top == pendingActivation || top == pendingRestore);
     if (top && top == pendingActivation) {
         // The manager acts on our request in its own time: wait until it has.
         while ((GetActiveWindow() != top || !IsTopmost(top)) && pending()) {
@@ -418,8 +488,11 @@ BOOL UpdateWindow(HWND window) {
         waited = true;
     }
     Sync();
-    // A window that has just come up gets a moment to answer its exposure.
-    if (waited) std::this_thread::sleep_for(RepaintGrace);
+    if (requested && CompositorRunning())
+        WaitForCompositor(top, std::chrono::steady_clock::now() + SettleLimit);
+    else if (waited)
+        // A window that has just come up gets a moment to answer its exposure.
+        std::this_thread::sleep_for(RepaintGrace);
     return true;
 }
 

@@ -47,6 +47,19 @@ RECT Offset(RECT r, int dx, int dy) {
     return RECT{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
 }
 
+// A compositing manager shows a new window in its own time: until the screen shows the last
+// pixel of each window's client area in its colour.
+void WaitUntilShown(std::initializer_list<std::pair<HWND, uint32_t>> windows) {
+    WaitUntil([&] {
+        auto screen = GrabScreenBitmap(false, false, 0);
+        for (auto [window, colour] : windows) {
+            RECT c = Clipped(ClientOnScreen(window));
+            if (!screen || PixelAt(*screen, c.right - 1, c.bottom - 1) != colour) return false;
+        }
+        return true;
+    });
+}
+
 void Activate(HWND w) {
     ASSERT_TRUE(BringWindowToTop(w));
     ASSERT_TRUE(UpdateWindow(w));
@@ -58,8 +71,8 @@ class Capture : public ::testing::Test {
     static void SetUpTestSuite() {
         windows = new HelperProcess(
             {"target:200,150,300,200:2040c0", "owned:600,300,250,180:20c040:owner=0",
-             "control:20,30,100,60:c02040:child=0", "active:700,600,320,240:e0e020",
-             "edge:1180,900,300,300:40a0a0"});
+             "control:20,30,100,60:c02040:child=0", "active:700,600,320,240:e0e020"});
+        WaitUntilShown({{Target(), TargetColor}, {Owned(), OwnedColor}, {Active(), ActiveColor}});
     }
     static void TearDownTestSuite() {
         delete windows;
@@ -71,7 +84,6 @@ class Capture : public ::testing::Test {
     static HWND Owned() { return windows->Window(1); }
     static HWND Control() { return windows->Window(2); }
     static HWND Active() { return windows->Window(3); }
-    static HWND Edge() { return windows->Window(4); }
 
     // A handle that names no window any more.
     static HWND Gone() {
@@ -171,18 +183,22 @@ TEST_F(Capture, ChildControlByHandleInScreenCoordinates) {
 }
 
 TEST_F(Capture, ClippedAtTheScreenEdge) {
-    RECT frame = ManagerFrame(Edge());
-    RECT client = ClientOnScreen(Edge());
+    // Larger than the screen: managers that keep windows on the screen cannot keep this one.
+    HelperProcess big({"edge:100,100,1400,1100:40a0a0:minsize"});
+    HWND edge = big.Window(0);
+    WaitUntilShown({{edge, EdgeColor}});
+    RECT frame = ManagerFrame(edge);
+    RECT client = ClientOnScreen(edge);
     ASSERT_GT(client.right, GetDeviceCaps(HORZRES)) << "the window must reach past the edge";
     ASSERT_GT(client.bottom, GetDeviceCaps(VERTRES));
 
-    auto framed = GrabScreenBitmap(false, false, Edge());
+    auto framed = GrabScreenBitmap(false, false, edge);
     ASSERT_TRUE(framed);
     RECT expected = Clipped(frame);
     EXPECT_EQ(framed->Width(), expected.right - expected.left);
     EXPECT_EQ(framed->Height(), expected.bottom - expected.top);
 
-    auto inner = GrabScreenBitmap(false, true, Edge());
+    auto inner = GrabScreenBitmap(false, true, edge);
     ASSERT_TRUE(inner);
     RECT visible = Clipped(client);
     EXPECT_EQ(inner->Width(), visible.right - visible.left);
@@ -193,9 +209,11 @@ TEST_F(Capture, ClippedAtTheScreenEdge) {
 TEST_F(Capture, IconicOwnerIsRestoredAndStaysRestored) {
     if (!ManagerRunning()) GTEST_SKIP() << "no icons without a window manager";
     HelperProcess icons(
-        {"icon-owner:50,450,200,120:905020:iconic", "icon-owned:300,750,200,150:3070f0:owner=0"});
+        {"icon-owner:50,450,200,120:905020", "icon-owned:300,750,200,150:3070f0:owner=0"});
     HWND owner = icons.Window(0), owned = icons.Window(1);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(owner); }));
+    // Managers differ in what becomes of the owned window: it stays, or goes with its owner.
+    icons.Command("iconify 0");
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(owner) && !IsWindowVisible(owner); }));
     Activate(Active());
 
     auto bmp = GrabScreenBitmap(false, true, owned);
