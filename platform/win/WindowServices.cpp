@@ -9,14 +9,16 @@
 #include <cctype>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace win {
 
 namespace {
 
-constexpr uint32_t IconicState = 3;     // ICCCM WM_STATE
-constexpr uint32_t SourcePager = 2;     // EWMH source indication
+constexpr uint32_t IconicState = 3;       // ICCCM WM_STATE
+constexpr uint32_t SourceApplication = 1; // EWMH source indications
+constexpr uint32_t SourcePager = 2;
 constexpr uint32_t NetRestackBelow = 1; // stack mode of _NET_RESTACK_WINDOW
 constexpr auto SettleLimit = std::chrono::milliseconds(300);
 // Managers animate a window out of its icon by moving its frame; it has arrived once the frame
@@ -187,15 +189,24 @@ void SendToWindowManager(HWND window, const char* type, std::array<uint32_t, 5> 
                    reinterpret_cast<const char*>(&ev));
 }
 
+bool OwnWindow(HWND window) {
+    return window && GetWindowWord(window, GWW_HINSTANCE) == static_cast<uint32_t>(::getpid());
+}
+
+// As EWMH asks: a real timestamp, whereby managers with focus-stealing prevention judge the
+// request, and the source: a program activating its own window is an application; acting on
+// another program's window, on the user's behalf, it is a pager.
 void RequestActivation(HWND top) {
+    HWND active = GetActiveWindow();
     SendToWindowManager(top, "_NET_ACTIVE_WINDOW",
-                        {SourcePager, XCB_CURRENT_TIME, GetActiveWindow(), 0, 0});
+                        {OwnWindow(top) ? SourceApplication : SourcePager, ServerTime(),
+                         OwnWindow(active) ? active : 0, 0, 0});
     pendingActivation = top;
 }
 
 void FocusWithoutManager(HWND top) {
     if (IsWindowVisible(top))
-        xcb_set_input_focus(Conn(), XCB_INPUT_FOCUS_PARENT, top, XCB_CURRENT_TIME);
+        xcb_set_input_focus(Conn(), XCB_INPUT_FOCUS_PARENT, top, ServerTime());
 }
 
 void Restack(HWND window, uint32_t stackMode) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 using namespace win;
 
 namespace {
@@ -57,6 +60,21 @@ void WaitUntilShown(std::initializer_list<std::pair<HWND, uint32_t>> windows) {
             if (!screen || PixelAt(*screen, c.right - 1, c.bottom - 1) != colour) return false;
         }
         return true;
+    });
+}
+
+// Until the screen stands still: a manager's animation has ended.
+void WaitForStillScreen() {
+    auto before = GrabScreenBitmap(false, false, 0);
+    WaitUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto now = GrabScreenBitmap(false, false, 0);
+        bool still = true;
+        for (int y = 0; still && y < now->Height(); ++y)
+            still = std::equal(now->ScanLine(y), now->ScanLine(y) + 4 * now->Width(),
+                               before->ScanLine(y));
+        before = std::move(now);
+        return still;
     });
 }
 
@@ -226,6 +244,38 @@ TEST_F(Capture, IconicOwnerIsRestoredAndStaysRestored) {
     auto restored = GrabScreenBitmap(false, true, owner);
     ASSERT_TRUE(restored);
     EXPECT_TRUE(Solid(*restored, RECT{0, 0, 200, 120}, IconOwnerColor));
+}
+
+TEST_F(Capture, AnIconicWindowGivesItsLastRectangleAndStaysAnIcon) {
+    if (!ManagerRunning()) GTEST_SKIP() << "no icons without a window manager";
+    HelperProcess icon({"sleeper:950,60,200,120:c0c0c0"});
+    HWND w = icon.Window(0);
+    WaitUntilShown({{w, 0xc0c0c0}});
+    RECT frame = ManagerFrame(w);
+    RECT client = ClientOnScreen(w);
+    icon.Command("iconify 0");
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(w) && !IsWindowVisible(w); }));
+    Activate(Active());
+    WaitForStillScreen();
+    // What lies where the window was: X keeps no picture of an icon.
+    auto screen = GrabScreenBitmap(false, false, 0);
+    ASSERT_TRUE(screen);
+
+    for (bool clientArea : {false, true}) {
+        SCOPED_TRACE(clientArea ? "client area" : "frame");
+        RECT area = clientArea ? client : frame;
+        auto bmp = GrabScreenBitmap(false, clientArea, w);
+        ASSERT_TRUE(bmp);
+        ASSERT_EQ(bmp->Width(), area.right - area.left);
+        ASSERT_EQ(bmp->Height(), area.bottom - area.top);
+        for (int y = 0; y < bmp->Height(); ++y)
+            for (int x = 0; x < bmp->Width(); ++x)
+                ASSERT_EQ(PixelAt(*bmp, x, y), PixelAt(*screen, area.left + x, area.top + y))
+                    << x << "," << y;
+        EXPECT_TRUE(IsIconic(w));
+        EXPECT_FALSE(IsWindowVisible(w));
+        EXPECT_EQ(GetActiveWindow(), Active());
+    }
 }
 
 TEST_F(Capture, OwnerCycleEndsTheChain) {
