@@ -245,18 +245,8 @@ class RootListener {
 TEST(WindowServices, ActivationRequestsCarryTheServerTimeAndTheirSource) {
     if (!ManagerRunning()) GTEST_SKIP() << "activation requests go to a window manager";
     HelperProcess other({"another program:100,100,200,150:ff8000"});
-    // A window of this process, as the program's own windows are.
-    const XDisplay& d = Display();
-    xcb_window_t own = xcb_generate_id(d.conn);
-    uint32_t background = 0x406040;
-    xcb_create_window(d.conn, XCB_COPY_FROM_PARENT, own, d.root, 500, 300, 200, 150, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
-                      &background);
-    uint32_t pid = static_cast<uint32_t>(getpid());
-    xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, own, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
-                        32, 1, &pid);
-    xcb_map_window(d.conn, own);
-    xcb_flush(d.conn);
+    OwnWindow ownWindow(500, 300, 200, 150, 0x406040);
+    HWND own = ownWindow.Handle();
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(own) && Depth(own) >= 0; }));
 
     RootListener listener;
@@ -285,6 +275,4 @@ TEST(WindowServices, ActivationRequestsCarryTheServerTimeAndTheirSource) {
         EXPECT_LE(data[1], after);
         UpdateWindow(c.window);
     }
-    xcb_destroy_window(d.conn, own);
-    xcb_flush(d.conn);
 }
