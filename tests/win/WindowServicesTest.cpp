@@ -276,3 +276,31 @@ TEST(WindowServices, ActivationRequestsCarryTheServerTimeAndTheirSource) {
         UpdateWindow(c.window);
     }
 }
+
+TEST(WindowServices, WithoutFrameExtentsTheFrameIsTheManagersFrameWindow) {
+    if (!ManagerRunning()) GTEST_SKIP() << "no frame without a window manager";
+    HelperProcess helper({"plain:300,300,200,100:00ff80"});
+    HWND w = helper.Window(0);
+    // As a manager that does not announce its frame.
+    const XDisplay& d = Display();
+    xcb_delete_property(d.conn, w, Atom("_NET_FRAME_EXTENTS"));
+    xcb_flush(d.conn);
+    HWND frame = w;
+    for (;;) {
+        XReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(d.conn, xcb_query_tree(d.conn, frame), nullptr));
+        ASSERT_TRUE(tree);
+        if (tree->parent == d.root) break;
+        frame = tree->parent;
+    }
+    ASSERT_NE(frame, w) << "the manager gave the window no frame";
+    XReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(d.conn, xcb_get_geometry(d.conn, frame), nullptr));
+    ASSERT_TRUE(geometry);
+    int b = geometry->border_width;
+    RECT expected{geometry->x - b, geometry->y - b, geometry->x + geometry->width + b,
+                  geometry->y + geometry->height + b};
+    RECT r{};
+    EXPECT_TRUE(GetWindowRect(w, &r));
+    EXPECT_EQ(r, expected);
+}
