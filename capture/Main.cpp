@@ -264,6 +264,7 @@ void TMainForm::FormCreate(TObject*) {
 
     Application->SetHintPause(0);
     Application->OnException = [this](TObject* s, const Exception& e) { AppException(s, e); };
+    Application->OnSaveSession = [this](TObject*) { SaveSettings(); };
     WaitCursor = LoadWaitCursor();
     PreviewBoxWidth = static_cast<int16_t>(image2->width());
     PreviewBoxHeight = static_cast<int16_t>(image2->height());
@@ -365,6 +366,12 @@ void TMainForm::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
 
 void TMainForm::FormClose(TObject*, TCloseAction&) {
     image2->Picture().Clear();
+    SaveSettings();
+    if (AddonLoaded) UnloadAddon();
+    FreeHotKeyLibrary();
+}
+
+void TMainForm::SaveSettings() {
     Settings.MainWindowColor = Color();
     Settings.StatusLineColor = GetFontColor(StatusLine, Settings.StatusLineColor);
     Settings.HintColor = Application->HintColor();
@@ -372,8 +379,6 @@ void TMainForm::FormClose(TObject*, TCloseAction&) {
     Settings.FileListColor = GetColor(FileListBox1, Settings.FileListColor);
     Settings.FileListTextColor = GetFontColor(FileListBox1, Settings.FileListTextColor);
     WriteConfiguration();
-    if (AddonLoaded) UnloadAddon();
-    FreeHotKeyLibrary();
 }
 
 void TMainForm::DefaultsItemClick(TObject*) {

@@ -63,6 +63,9 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
 
     void FormCreate(TObject* Sender);
     void FormClose(TObject* Sender, vcl::TCloseAction& Action);
+    // What the close writes: the colours read back from the window, then the configuration
+    // file. The end of a session writes it the same way.
+    void SaveSettings();
     void FormKeyDown(TObject* Sender, uint16_t& Key, vcl::TShiftState Shift);
     void AppException(TObject* Sender, const vcl::Exception& E);
     void ShowHint(TObject* Sender);

@@ -56,8 +56,12 @@ std::unique_ptr<vcl::TBitmap> GrabScreenBitmap(bool Active, bool Client, HWND Wn
                 win::BringWindowToTop(link);
             win::UpdateWindow(link);
         }
-        win::BringWindowToTop(Wnd);
-        win::UpdateWindow(Wnd);
+        // An icon is not restored: a request to bring it forward would restore it, and the grab
+        // would catch it on its way back. Its last rectangle is grabbed instead.
+        if (!win::IsIconic(Wnd)) {
+            win::BringWindowToTop(Wnd);
+            win::UpdateWindow(Wnd);
+        }
         chosen = Wnd;
     } else if (Active) {
         chosen = win::GetActiveWindow();

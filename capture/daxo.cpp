@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     }
 
     vcl::TApplication application(argc, argv);
+    application.WatchEndOfSession();
     application.SetTitle("Zelvane");
     application.HelpFile = "daxo.hlp";
     application.SetHelpHandler(shell::WinHelp);

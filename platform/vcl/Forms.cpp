@@ -13,12 +13,19 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QStatusTipEvent>
 #include <QStyleFactory>
 #include <QToolTip>
 #include <QWindow>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 
 namespace vcl {
 
@@ -175,7 +182,65 @@ void TApplication::ShowException(const Exception& e) {
 
 int TApplication::Run() {
     if (mainForm_ && !mainForm_->isVisible()) mainForm_->show();
-    return qapp_->exec();
+    running_ = true;
+    int result = qapp_->exec();
+    running_ = false;
+    return result;
+}
+
+namespace {
+// The signal handler only writes to this pipe; the message loop reads it.
+int endSignalPipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+    int saved = errno;
+    char byte = 1;
+    ssize_t written = ::write(endSignalPipe[1], &byte, 1);
+    (void)written; // a full pipe already holds a wake-up
+    errno = saved;
+}
+} // namespace
+
+void TApplication::WatchEndOfSession() {
+    if (endSignalPipe[0] >= 0 || ::pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(endSignalPipe[0], QSocketNotifier::Read, qapp_.get());
+    QObject::connect(notifier, &QSocketNotifier::activated, qapp_.get(), [this] {
+        char bytes[16];
+        while (::read(endSignalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        if (terminated_) return;
+        if (mainForm_)
+            Dispatch([this] { mainForm_->close(); });
+        else
+            Terminate();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+
+    // The session manager waits for the answer: the handler runs at once.
+    QObject::connect(
+        qapp_.get(), &QGuiApplication::commitDataRequest, qapp_.get(),
+        [this](QSessionManager&) {
+            if (OnSaveSession) Dispatch([this] { OnSaveSession(this); });
+        },
+        Qt::DirectConnection);
+    std::atexit(SaveAtExit);
+}
+
+// The toolkit ends the program with exit() when its display connection breaks: nothing can be
+// shown any more, but the settings can still be written.
+void TApplication::SaveAtExit() {
+    if (!Application || !Application->running_ || Application->terminated_) return;
+    if (!Application->OnSaveSession) return;
+    try {
+        Application->OnSaveSession(Application);
+    } catch (...) {
+        // The program is ending; there is no one left to tell.
+    }
 }
 
 void TApplication::Terminate() {

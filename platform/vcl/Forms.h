@@ -78,6 +78,14 @@ class TApplication : public TComponent {
     void SetMainForm(QWidget* form) { mainForm_ = form; }
     // The message loop, until the main form has been closed. Shows the main form first.
     int Run();
+
+    // The end of the session, however it comes, once WatchEndOfSession has been called. SIGTERM
+    // and SIGHUP (a logout, a session manager that does not speak to the program) close the main
+    // form as its close button does, from the message loop. The session manager's request to
+    // save calls OnSaveSession; so does the loss of the display while the message loop runs, as
+    // the last thing before the toolkit ends the program.
+    TNotifyEvent OnSaveSession;
+    void WatchEndOfSession();
     void Terminate();
     // Set once Terminate has been called: the windows are going away.
     bool Terminated() const { return terminated_; }
@@ -93,6 +101,7 @@ class TApplication : public TComponent {
 
   private:
     class EventFilter;
+    static void SaveAtExit();
     std::unique_ptr<QApplication> qapp_;
     std::unique_ptr<EventFilter> filter_;
     std::map<HWND, TMessageHandler> handlers_;
@@ -102,6 +111,7 @@ class TApplication : public TComponent {
     int hintPause_ = 500;
     TColor hintColor_ = clYellow;
     QWidget* mainForm_ = nullptr;
+    bool running_ = false;
     bool terminated_ = false;
     THelpHandler helpHandler_;
 };

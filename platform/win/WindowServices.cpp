@@ -1,5 +1,6 @@
 #include "WindowServices.h"
 
+#include "ScreenImage.h"
 #include "XConnection.h"
 
 #include <algorithm>
@@ -8,14 +9,16 @@
 #include <cctype>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace win {
 
 namespace {
 
-constexpr uint32_t IconicState = 3;     // ICCCM WM_STATE
-constexpr uint32_t SourcePager = 2;     // EWMH source indication
+constexpr uint32_t IconicState = 3;       // ICCCM WM_STATE
+constexpr uint32_t SourceApplication = 1; // EWMH source indications
+constexpr uint32_t SourcePager = 2;
 constexpr uint32_t NetRestackBelow = 1; // stack mode of _NET_RESTACK_WINDOW
 constexpr auto SettleLimit = std::chrono::milliseconds(300);
 // Managers animate a window out of its icon by moving its frame; it has arrived once the frame
@@ -24,6 +27,7 @@ constexpr auto RestoreLimit = std::chrono::milliseconds(600);
 constexpr auto StandingStill = std::chrono::milliseconds(50);
 constexpr auto PollStep = std::chrono::milliseconds(2);
 constexpr auto RepaintGrace = std::chrono::milliseconds(20);
+constexpr auto CompositorFrame = std::chrono::milliseconds(10);
 
 // The top-level windows an activation and a restore were last asked for; UpdateWindow waits
 // for them.
@@ -185,15 +189,24 @@ void SendToWindowManager(HWND window, const char* type, std::array<uint32_t, 5> 
                    reinterpret_cast<const char*>(&ev));
 }
 
+bool OwnWindow(HWND window) {
+    return window && GetWindowWord(window, GWW_HINSTANCE) == static_cast<uint32_t>(::getpid());
+}
+
+// As EWMH asks: a real timestamp, whereby managers with focus-stealing prevention judge the
+// request, and the source: a program activating its own window is an application; acting on
+// another program's window, on the user's behalf, it is a pager.
 void RequestActivation(HWND top) {
+    HWND active = GetActiveWindow();
     SendToWindowManager(top, "_NET_ACTIVE_WINDOW",
-                        {SourcePager, XCB_CURRENT_TIME, GetActiveWindow(), 0, 0});
+                        {OwnWindow(top) ? SourceApplication : SourcePager, ServerTime(),
+                         OwnWindow(active) ? active : 0, 0, 0});
     pendingActivation = top;
 }
 
 void FocusWithoutManager(HWND top) {
     if (IsWindowVisible(top))
-        xcb_set_input_focus(Conn(), XCB_INPUT_FOCUS_PARENT, top, XCB_CURRENT_TIME);
+        xcb_set_input_focus(Conn(), XCB_INPUT_FOCUS_PARENT, top, ServerTime());
 }
 
 void Restack(HWND window, uint32_t stackMode) {
@@ -224,6 +237,60 @@ bool OuterRect(HWND window, RECT* rect) {
     rect->right = origin->dst_x + geometry->width + border;
     rect->bottom = origin->dst_y + geometry->height + border;
     return true;
+}
+
+bool CompositorRunning() {
+    const XDisplay& d = Display();
+    int screen = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(d.conn)); it.rem && it.data != d.screen;
+         xcb_screen_next(&it))
+        ++screen;
+    xcb_atom_t selection = Atom("_NET_WM_CM_S" + std::to_string(screen));
+    if (!selection) return false;
+    XReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(d.conn, xcb_get_selection_owner(d.conn, selection), nullptr));
+    return owner && owner->owner;
+}
+
+// The screen's pixels of a rectangle, as they are now.
+class PixelCopy : public ScreenImageSink {
+  public:
+    bool Allocate(const ScreenImageFormat& format) override {
+        rowBytes_ = static_cast<size_t>(format.width) * format.bitsPerPixel / 8;
+        pixels.assign(rowBytes_ * static_cast<size_t>(format.height), 0);
+        return true;
+    }
+    uint8_t* Row(int y) override { return pixels.data() + rowBytes_ * static_cast<size_t>(y); }
+    std::vector<uint8_t> pixels;
+
+  private:
+    size_t rowBytes_ = 0;
+};
+
+// A compositing manager paints what the server has restacked and mapped in its own time, a
+// frame or more later: the window has reached the screen once its rectangle shows the same
+// pixels for a few of the manager's frames.
+void WaitForCompositor(HWND top, std::chrono::steady_clock::time_point deadline) {
+    RECT r{};
+    if (!GetWindowRect(top, &r)) return;
+    const XDisplay& d = Display();
+    r.left = std::max<int>(r.left, 0);
+    r.top = std::max<int>(r.top, 0);
+    r.right = std::min<int>(r.right, d.screen->width_in_pixels);
+    r.bottom = std::min<int>(r.bottom, d.screen->height_in_pixels);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    PixelCopy last, now;
+    GrabScreen(r.left, r.top, r.right - r.left, r.bottom - r.top, last);
+    auto still = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline &&
+           std::chrono::steady_clock::now() - still < StandingStill) {
+        std::this_thread::sleep_for(CompositorFrame);
+        GrabScreen(r.left, r.top, r.right - r.left, r.bottom - r.top, now);
+        if (now.pixels != last.pixels) {
+            std::swap(now.pixels, last.pixels);
+            still = std::chrono::steady_clock::now();
+        }
+    }
 }
 
 bool SameTextAscii(const std::string& a, const std::string& b) {
@@ -268,15 +335,28 @@ HWND GetActiveWindow() {
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
     if (!Conn() || !window || !rect) return false;
+    if (window == Root() || !HasWmState(window)) return OuterRect(window, rect);
+    // The frame the user sees: the manager's own account of it. Its frame window may be larger,
+    // with invisible borders to grab for resizing.
+    auto extents = WindowManagerRunning()
+                       ? Property32(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4)
+                       : std::vector<uint32_t>{};
+    if (extents.size() == 4) {
+        if (!OuterRect(window, rect)) return false;
+        rect->left -= static_cast<int>(extents[0]);
+        rect->right += static_cast<int>(extents[1]);
+        rect->top -= static_cast<int>(extents[2]);
+        rect->bottom += static_cast<int>(extents[3]);
+        return true;
+    }
+    // A manager that tells nothing: its frame window, the root's child that holds the client
+    // (the client itself once no manager holds it).
     HWND outer = window;
-    if (window != Root() && HasWmState(window)) {
-        // The frame: the root's child that holds the client.
-        for (int depth = 0; depth < 64; ++depth) {
-            Tree tree = QueryTree(outer);
-            if (!tree.ok) return false;
-            if (tree.parent == Root() || tree.parent == 0) break;
-            outer = tree.parent;
-        }
+    for (int depth = 0; depth < 64; ++depth) {
+        Tree tree = QueryTree(outer);
+        if (!tree.ok) return false;
+        if (tree.parent == Root() || tree.parent == 0) break;
+        outer = tree.parent;
     }
     return OuterRect(outer, rect);
 }
@@ -390,6 +470,7 @@ BOOL UpdateWindow(HWND window) {
     auto pending = [&] { return std::chrono::steady_clock::now() < deadline; };
     bool waited = false;
     HWND top = TopLevelOf(window);
+    bool requested = top && (top == pendingActivation || top == pendingRestore);
     if (top && top == pendingActivation) {
         // The manager acts on our request in its own time: wait until it has.
         while ((GetActiveWindow() != top || !IsTopmost(top)) && pending()) {
@@ -418,8 +499,11 @@ BOOL UpdateWindow(HWND window) {
         waited = true;
     }
     Sync();
-    // A window that has just come up gets a moment to answer its exposure.
-    if (waited) std::this_thread::sleep_for(RepaintGrace);
+    if (requested && CompositorRunning())
+        WaitForCompositor(top, std::chrono::steady_clock::now() + SettleLimit);
+    else if (waited)
+        // A window that has just come up gets a moment to answer its exposure.
+        std::this_thread::sleep_for(RepaintGrace);
     return true;
 }
 

@@ -21,7 +21,8 @@ HWND GetDesktopWindow();
 // The active top-level window of the desktop, whichever program owns it; 0 when none.
 HWND GetActiveWindow();
 
-// Screen coordinates; a managed top-level window's rectangle includes the manager's frame.
+// Screen coordinates; a managed top-level window's rectangle is the frame the user sees: the
+// client grown by the manager's _NET_FRAME_EXTENTS, else the manager's frame window.
 BOOL GetWindowRect(HWND window, RECT* rect);
 // (0, 0, width, height) of the window itself.
 BOOL GetClientRect(HWND window, RECT* rect);

@@ -1,5 +1,8 @@
 #include "XConnection.h"
 
+#include <poll.h>
+
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -41,6 +44,40 @@ xcb_atom_t Atom(const std::string& name) {
     xcb_atom_t atom = InternAtom(Display().conn, name);
     if (atom != XCB_ATOM_NONE) cache[name] = atom;
     return atom;
+}
+
+xcb_timestamp_t ServerTime() {
+    const XDisplay& d = Display();
+    if (!d.conn) return XCB_CURRENT_TIME;
+    // An unmapped window that only reports its property changes; it lives as long as the
+    // connection.
+    static xcb_window_t clock = [&] {
+        xcb_window_t w = xcb_generate_id(d.conn);
+        uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(d.conn, XCB_COPY_FROM_PARENT, w, d.root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &mask);
+        return w;
+    }();
+    xcb_atom_t atom = Atom("_ZELVANE_TIMESTAMP");
+    xcb_change_property(d.conn, XCB_PROP_MODE_APPEND, clock, atom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(d.conn);
+    // No one else reads events on this connection: what comes before the notification (errors
+    // of requests that nobody checks) is dropped.
+    using namespace std::chrono;
+    auto deadline = steady_clock::now() + seconds(1);
+    while (!xcb_connection_has_error(d.conn)) {
+        while (XReply<xcb_generic_event_t> ev{xcb_poll_for_event(d.conn)}) {
+            if ((ev->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
+            auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(ev.get());
+            if (notify->window == clock && notify->atom == atom) return notify->time;
+        }
+        auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd fd{xcb_get_file_descriptor(d.conn), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left));
+    }
+    return XCB_CURRENT_TIME;
 }
 
 } // namespace win

@@ -222,6 +222,17 @@ class DaxoCapture : public ::testing::Test {
         win::BringWindowToTop(window);
         ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == window; }, 5s));
         win::UpdateWindow(window);
+        // The manager repaints the frames whose activation changed in its own time.
+        Image before = GrabScreen({0, 0, ScreenWidth, ScreenHeight});
+        WaitUntil(
+            [&] {
+                std::this_thread::sleep_for(30ms);
+                Image now = GrabScreen({0, 0, ScreenWidth, ScreenHeight});
+                bool still = now.pixels == before.pixels;
+                before = std::move(now);
+                return still;
+            },
+            2s);
     }
 
     TempDir dir_;

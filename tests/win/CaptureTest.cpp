@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 using namespace win;
 
 namespace {
@@ -47,6 +50,34 @@ RECT Offset(RECT r, int dx, int dy) {
     return RECT{r.left - dx, r.top - dy, r.right - dx, r.bottom - dy};
 }
 
+// A compositing manager shows a new window in its own time: until the screen shows the last
+// pixel of each window's client area in its colour.
+void WaitUntilShown(std::initializer_list<std::pair<HWND, uint32_t>> windows) {
+    WaitUntil([&] {
+        auto screen = GrabScreenBitmap(false, false, 0);
+        for (auto [window, colour] : windows) {
+            RECT c = Clipped(ClientOnScreen(window));
+            if (!screen || PixelAt(*screen, c.right - 1, c.bottom - 1) != colour) return false;
+        }
+        return true;
+    });
+}
+
+// Until the screen stands still: a manager's animation has ended.
+void WaitForStillScreen() {
+    auto before = GrabScreenBitmap(false, false, 0);
+    WaitUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto now = GrabScreenBitmap(false, false, 0);
+        bool still = true;
+        for (int y = 0; still && y < now->Height(); ++y)
+            still = std::equal(now->ScanLine(y), now->ScanLine(y) + 4 * now->Width(),
+                               before->ScanLine(y));
+        before = std::move(now);
+        return still;
+    });
+}
+
 void Activate(HWND w) {
     ASSERT_TRUE(BringWindowToTop(w));
     ASSERT_TRUE(UpdateWindow(w));
@@ -58,8 +89,8 @@ class Capture : public ::testing::Test {
     static void SetUpTestSuite() {
         windows = new HelperProcess(
             {"target:200,150,300,200:2040c0", "owned:600,300,250,180:20c040:owner=0",
-             "control:20,30,100,60:c02040:child=0", "active:700,600,320,240:e0e020",
-             "edge:1180,900,300,300:40a0a0"});
+             "control:20,30,100,60:c02040:child=0", "active:700,600,320,240:e0e020"});
+        WaitUntilShown({{Target(), TargetColor}, {Owned(), OwnedColor}, {Active(), ActiveColor}});
     }
     static void TearDownTestSuite() {
         delete windows;
@@ -71,7 +102,6 @@ class Capture : public ::testing::Test {
     static HWND Owned() { return windows->Window(1); }
     static HWND Control() { return windows->Window(2); }
     static HWND Active() { return windows->Window(3); }
-    static HWND Edge() { return windows->Window(4); }
 
     // A handle that names no window any more.
     static HWND Gone() {
@@ -171,18 +201,22 @@ TEST_F(Capture, ChildControlByHandleInScreenCoordinates) {
 }
 
 TEST_F(Capture, ClippedAtTheScreenEdge) {
-    RECT frame = ManagerFrame(Edge());
-    RECT client = ClientOnScreen(Edge());
+    // Larger than the screen: managers that keep windows on the screen cannot keep this one.
+    HelperProcess big({"edge:100,100,1400,1100:40a0a0:minsize"});
+    HWND edge = big.Window(0);
+    WaitUntilShown({{edge, EdgeColor}});
+    RECT frame = ManagerFrame(edge);
+    RECT client = ClientOnScreen(edge);
     ASSERT_GT(client.right, GetDeviceCaps(HORZRES)) << "the window must reach past the edge";
     ASSERT_GT(client.bottom, GetDeviceCaps(VERTRES));
 
-    auto framed = GrabScreenBitmap(false, false, Edge());
+    auto framed = GrabScreenBitmap(false, false, edge);
     ASSERT_TRUE(framed);
     RECT expected = Clipped(frame);
     EXPECT_EQ(framed->Width(), expected.right - expected.left);
     EXPECT_EQ(framed->Height(), expected.bottom - expected.top);
 
-    auto inner = GrabScreenBitmap(false, true, Edge());
+    auto inner = GrabScreenBitmap(false, true, edge);
     ASSERT_TRUE(inner);
     RECT visible = Clipped(client);
     EXPECT_EQ(inner->Width(), visible.right - visible.left);
@@ -193,9 +227,11 @@ TEST_F(Capture, ClippedAtTheScreenEdge) {
 TEST_F(Capture, IconicOwnerIsRestoredAndStaysRestored) {
     if (!ManagerRunning()) GTEST_SKIP() << "no icons without a window manager";
     HelperProcess icons(
-        {"icon-owner:50,450,200,120:905020:iconic", "icon-owned:300,750,200,150:3070f0:owner=0"});
+        {"icon-owner:50,450,200,120:905020", "icon-owned:300,750,200,150:3070f0:owner=0"});
     HWND owner = icons.Window(0), owned = icons.Window(1);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(owner); }));
+    // Managers differ in what becomes of the owned window: it stays, or goes with its owner.
+    icons.Command("iconify 0");
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(owner) && !IsWindowVisible(owner); }));
     Activate(Active());
 
     auto bmp = GrabScreenBitmap(false, true, owned);
@@ -208,6 +244,38 @@ TEST_F(Capture, IconicOwnerIsRestoredAndStaysRestored) {
     auto restored = GrabScreenBitmap(false, true, owner);
     ASSERT_TRUE(restored);
     EXPECT_TRUE(Solid(*restored, RECT{0, 0, 200, 120}, IconOwnerColor));
+}
+
+TEST_F(Capture, AnIconicWindowGivesItsLastRectangleAndStaysAnIcon) {
+    if (!ManagerRunning()) GTEST_SKIP() << "no icons without a window manager";
+    HelperProcess icon({"sleeper:950,60,200,120:c0c0c0"});
+    HWND w = icon.Window(0);
+    WaitUntilShown({{w, 0xc0c0c0}});
+    RECT frame = ManagerFrame(w);
+    RECT client = ClientOnScreen(w);
+    icon.Command("iconify 0");
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(w) && !IsWindowVisible(w); }));
+    Activate(Active());
+    WaitForStillScreen();
+    // What lies where the window was: X keeps no picture of an icon.
+    auto screen = GrabScreenBitmap(false, false, 0);
+    ASSERT_TRUE(screen);
+
+    for (bool clientArea : {false, true}) {
+        SCOPED_TRACE(clientArea ? "client area" : "frame");
+        RECT area = clientArea ? client : frame;
+        auto bmp = GrabScreenBitmap(false, clientArea, w);
+        ASSERT_TRUE(bmp);
+        ASSERT_EQ(bmp->Width(), area.right - area.left);
+        ASSERT_EQ(bmp->Height(), area.bottom - area.top);
+        for (int y = 0; y < bmp->Height(); ++y)
+            for (int x = 0; x < bmp->Width(); ++x)
+                ASSERT_EQ(PixelAt(*bmp, x, y), PixelAt(*screen, area.left + x, area.top + y))
+                    << x << "," << y;
+        EXPECT_TRUE(IsIconic(w));
+        EXPECT_FALSE(IsWindowVisible(w));
+        EXPECT_EQ(GetActiveWindow(), Active());
+    }
 }
 
 TEST_F(Capture, OwnerCycleEndsTheChain) {

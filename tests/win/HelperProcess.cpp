@@ -1,5 +1,7 @@
 #include "HelperProcess.h"
 
+#include "win/XConnection.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,6 +72,26 @@ HelperProcess::~HelperProcess() {
 void HelperProcess::Command(const std::string& line) {
     std::string text = line + "\n";
     ASSERT_EQ(write(toChild_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+OwnWindow::OwnWindow(int x, int y, int width, int height, uint32_t rgb) {
+    const win::XDisplay& d = win::Display();
+    window_ = xcb_generate_id(d.conn);
+    xcb_create_window(d.conn, XCB_COPY_FROM_PARENT, window_, d.root, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &rgb);
+    uint32_t pid = static_cast<uint32_t>(getpid());
+    xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, window_, win::Atom("_NET_WM_PID"),
+                        XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_map_window(d.conn, window_);
+    xcb_flush(d.conn);
+}
+
+OwnWindow::~OwnWindow() {
+    const win::XDisplay& d = win::Display();
+    xcb_destroy_window(d.conn, window_);
+    xcb_flush(d.conn);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {

@@ -32,6 +32,20 @@ class HelperProcess {
     std::vector<HWND> windows_;
 };
 
+// A mapped window of the test process itself, as the program's own windows are to the window
+// services (it carries this process's _NET_WM_PID); destroyed with the object.
+class OwnWindow {
+  public:
+    OwnWindow(int x, int y, int width, int height, uint32_t rgb);
+    ~OwnWindow();
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+    HWND Handle() const { return window_; }
+
+  private:
+    HWND window_ = 0;
+};
+
 // Polls the condition until it holds or the time is up; its last value.
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds limit = std::chrono::milliseconds(3000));

@@ -77,24 +77,12 @@ TEST(PrevInst, NeverActsOnItsOwnWindows) {
     ActivatePrevInstance("zt-nobody-runs.exe");
 
     // This process is the running instance and shows a window of its own.
-    const XDisplay& d = Display();
     ASSERT_EQ(ClaimInstance("zt-self.exe"), 0u);
-    xcb_window_t own = xcb_generate_id(d.conn);
-    uint32_t background = 0x404040;
-    xcb_create_window(d.conn, XCB_COPY_FROM_PARENT, own, d.root, 600, 500, 120, 80, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
-                      &background);
-    uint32_t pid = static_cast<uint32_t>(getpid());
-    xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, own, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
-                        32, 1, &pid);
-    xcb_map_window(d.conn, own);
-    xcb_flush(d.conn);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(own); }));
+    OwnWindow own(600, 500, 120, 80, 0x404040);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(own.Handle()); }));
 
     HelperProcess other({"other:100,100,200,150:00ffff"});
     Activate(other.Window(0));
     ActivatePrevInstance("zt-self.exe");
     EXPECT_TRUE(StaysActive(other.Window(0)));
-    xcb_destroy_window(d.conn, own);
-    xcb_flush(d.conn);
 }

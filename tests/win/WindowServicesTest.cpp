@@ -2,10 +2,14 @@
 
 #include "win/DeviceCaps.h"
 #include "win/WindowServices.h"
+#include "win/XConnection.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace win;
@@ -184,4 +188,119 @@ TEST(WindowServices, ActivationAndZOrder) {
         },
         1);
     EXPECT_EQ(calls, 1);
+}
+
+namespace {
+// A client of its own that hears what is sent to the window manager.
+class RootListener {
+  public:
+    RootListener() : conn_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+        uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+        // A window of its own whose property changes tell the server's time.
+        clock_ = xcb_generate_id(conn_);
+        uint32_t propertyMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(conn_, XCB_COPY_FROM_PARENT, clock_, root_, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &propertyMask);
+        xcb_flush(conn_);
+    }
+    ~RootListener() { xcb_disconnect(conn_); }
+
+    xcb_timestamp_t Now() {
+        xcb_change_property(conn_, XCB_PROP_MODE_APPEND, clock_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                            8, 0, nullptr);
+        xcb_flush(conn_);
+        while (XReply<xcb_generic_event_t> ev{xcb_wait_for_event(conn_)})
+            if ((ev->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+                return reinterpret_cast<xcb_property_notify_event_t*>(ev.get())->time;
+        return 0;
+    }
+
+    // The data of the next _NET_ACTIVE_WINDOW request for the window; empty when none came.
+    std::vector<uint32_t> ActivationRequest(HWND window) {
+        xcb_atom_t type = Atom("_NET_ACTIVE_WINDOW");
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            XReply<xcb_generic_event_t> ev{xcb_poll_for_event(conn_)};
+            if (!ev) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            auto* m = reinterpret_cast<xcb_client_message_event_t*>(ev.get());
+            if ((ev->response_type & 0x7F) == XCB_CLIENT_MESSAGE && m->type == type &&
+                m->window == window)
+                return {m->data.data32, m->data.data32 + 3};
+        }
+        return {};
+    }
+
+  private:
+    xcb_connection_t* conn_;
+    xcb_window_t root_ = 0, clock_ = 0;
+};
+} // namespace
+
+TEST(WindowServices, ActivationRequestsCarryTheServerTimeAndTheirSource) {
+    if (!ManagerRunning()) GTEST_SKIP() << "activation requests go to a window manager";
+    HelperProcess other({"another program:100,100,200,150:ff8000"});
+    OwnWindow ownWindow(500, 300, 200, 150, 0x406040);
+    HWND own = ownWindow.Handle();
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(own) && Depth(own) >= 0; }));
+
+    RootListener listener;
+    struct Case {
+        const char* name;
+        std::function<void()> request;
+        HWND window;
+        uint32_t source; // 1 an application for its own window, 2 a pager for another's
+    } cases[] = {
+        {"raise another program's window", [&] { BringWindowToTop(other.Window(0)); },
+         other.Window(0), 2},
+        {"activate an own window", [&] { SetActiveWindow(own); }, own, 1},
+        {"restore another program's window", [&] { OpenIcon(other.Window(0)); }, other.Window(0),
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xcb_timestamp_t before = listener.Now();
+        c.request();
+        std::vector<uint32_t> data = listener.ActivationRequest(c.window);
+        xcb_timestamp_t after = listener.Now();
+        ASSERT_EQ(data.size(), 3u) << "no activation request";
+        EXPECT_EQ(data[0], c.source);
+        EXPECT_NE(data[1], uint32_t{XCB_CURRENT_TIME});
+        EXPECT_GE(data[1], before);
+        EXPECT_LE(data[1], after);
+        UpdateWindow(c.window);
+    }
+}
+
+TEST(WindowServices, WithoutFrameExtentsTheFrameIsTheManagersFrameWindow) {
+    if (!ManagerRunning()) GTEST_SKIP() << "no frame without a window manager";
+    HelperProcess helper({"plain:300,300,200,100:00ff80"});
+    HWND w = helper.Window(0);
+    // As a manager that does not announce its frame.
+    const XDisplay& d = Display();
+    xcb_delete_property(d.conn, w, Atom("_NET_FRAME_EXTENTS"));
+    xcb_flush(d.conn);
+    HWND frame = w;
+    for (;;) {
+        XReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(d.conn, xcb_query_tree(d.conn, frame), nullptr));
+        ASSERT_TRUE(tree);
+        if (tree->parent == d.root) break;
+        frame = tree->parent;
+    }
+    ASSERT_NE(frame, w) << "the manager gave the window no frame";
+    XReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(d.conn, xcb_get_geometry(d.conn, frame), nullptr));
+    ASSERT_TRUE(geometry);
+    int b = geometry->border_width;
+    RECT expected{geometry->x - b, geometry->y - b, geometry->x + geometry->width + b,
+                  geometry->y + geometry->height + b};
+    RECT r{};
+    EXPECT_TRUE(GetWindowRect(w, &r));
+    EXPECT_EQ(r, expected);
 }

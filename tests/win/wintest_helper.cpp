@@ -2,8 +2,8 @@
 //   wintest_helper [--claim MODULE] SPEC...
 // SPEC is TITLE:X,Y,W,H:RRGGBB followed by any of :owner=N (WM_TRANSIENT_FOR the N-th window),
 // (or owner=0xID, a window of another program), :child=N (an X child of the N-th window), :iconic
-// (starts iconified). Prints "N 0xID" for each window, then "ready" once they are shown. Commands
-// on stdin: "iconify N".
+// (starts iconified), :minsize (its size is also its minimum, so no manager shrinks it). Prints "N
+// 0xID" for each window, then "ready" once they are shown. Commands on stdin: "iconify N".
 #include "win/Instance.h"
 #include "win/XConnection.h"
 
@@ -28,6 +28,7 @@ struct Spec {
     int owner = -1, parent = -1;
     xcb_window_t ownerId = 0; // an owner of another program, given by id
     bool iconic = false;
+    bool minSize = false;
 };
 
 Spec Parse(const std::string& text) {
@@ -49,6 +50,8 @@ Spec Parse(const std::string& text) {
             s.parent = std::stoi(fields[i].substr(6));
         else if (fields[i] == "iconic")
             s.iconic = true;
+        else if (fields[i] == "minsize")
+            s.minSize = true;
     }
     return s;
 }
@@ -146,8 +149,14 @@ int main(int argc, char** argv) {
             uint32_t hints[9] = {1 | 2, 1, s.iconic ? 3u : 1u, 0, 0, 0, 0, 0, 0};
             SetProperty(w, "WM_HINTS", win::Atom("WM_HINTS"), 32, hints, 9);
             // The position and size are the user's: the manager does not place the window.
-            uint32_t size[18] = {1 | 2, static_cast<uint32_t>(s.x), static_cast<uint32_t>(s.y),
-                                 static_cast<uint32_t>(s.w), static_cast<uint32_t>(s.h)};
+            uint32_t width = static_cast<uint32_t>(s.w), height = static_cast<uint32_t>(s.h);
+            uint32_t size[18] = {(1 | 2) | (s.minSize ? 16u : 0u),
+                                 static_cast<uint32_t>(s.x),
+                                 static_cast<uint32_t>(s.y),
+                                 width,
+                                 height,
+                                 s.minSize ? width : 0,
+                                 s.minSize ? height : 0};
             SetProperty(w, "WM_NORMAL_HINTS", win::Atom("WM_SIZE_HINTS"), 32, size, 18);
             if (s.owner >= 0 || s.ownerId) {
                 xcb_window_t owner = s.ownerId ? s.ownerId : windows.at(s.owner);
