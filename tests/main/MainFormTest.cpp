@@ -11,6 +11,7 @@
 #include <jpegcodec/JPEGLibraryBinding.h>
 #include <vcl/Dialogs.h>
 #include <vcl/SysUtils.h>
+#include <vcl/Text.h>
 
 #include <QTest>
 
@@ -240,11 +241,18 @@ TEST_F(MainWindow, SaveModsWithNothingModifiedDoesNothing) {
     EXPECT_EQ(ReadFileBytes(ImageDir + "/00000001.bmp"), before);
 }
 
-TEST_F(MainWindow, WithoutTheHotKeyLibraryTheStatusLineSaysSo) {
+TEST_F(MainWindow, WithoutTheHotKeyLibraryTheWindowKeepsSayingSo) {
     // The tests' own directory has no DAXOSPRT.DLL beside them.
+    const std::string missing = "The capture key is off: DAXOSPRT.DLL could not be loaded.";
     EXPECT_EQ(KBRegister, nullptr);
-    EXPECT_EQ(form_->StatusLine->Caption(),
-              "The capture key is off: DAXOSPRT.DLL could not be loaded.");
+    EXPECT_EQ(form_->StatusLine->Caption(), missing);
+    EXPECT_TRUE(form_->CaptureKeyStateItem->isVisible());
+    EXPECT_EQ(vcl::ToAnsi(form_->CaptureKeyStateItem->text()), missing);
+    // After a hint, the status line says it again.
+    Application->SetHint("Crop selected image");
+    Application->SetHint("");
+    EXPECT_EQ(form_->StatusLine->Caption(), missing);
     form_->SetCaptureKey(116); // no call through the missing entry
     EXPECT_EQ(Settings.CaptureKey, 116);
+    EXPECT_EQ(form_->CaptureKeyTrouble(), missing);
 }

@@ -58,6 +58,17 @@ std::vector<HWND> VisibleWindowsOf(pid_t pid);
 bool WaitForCaptureKey(HWND window, uint16_t key, std::chrono::milliseconds timeout);
 // Presses the keys in order and releases them in reverse order (X keysym names: "Alt_L", "x").
 void TypeChord(const std::vector<std::string>& keysyms);
+// A key (X keysym name) held by a passive grab on the root window, as by another program that
+// binds it, until Release or the end of the object.
+class KeyHeldElsewhere {
+  public:
+    explicit KeyHeldElsewhere(const std::string& key);
+    ~KeyHeldElsewhere();
+    void Release();
+
+  private:
+    uint8_t code_;
+};
 // Asks the window manager to close the window, as its close button does.
 void RequestClose(HWND window);
 
