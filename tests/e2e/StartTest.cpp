@@ -175,6 +175,14 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     ASSERT_EQ(daxo.WaitExit(10s), 0);
     EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration(true));
 
+    // Only the first parameter counts, also when it is one of the toolkit's options.
+    {
+        Program again(Daxo(), {"-reverse", "/show"}, dir_.Path());
+        HWND w = Start(again);
+        win::PostMessage(w, 1028, 0, 0);
+        ASSERT_EQ(again.WaitExit(10s), 0);
+        EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration(true));
+    }
     // "/show" clears the setting for later starts too.
     for (const char* arg : {"/show", ""}) {
         Program again(Daxo(), {arg}, dir_.Path());
