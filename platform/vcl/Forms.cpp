@@ -90,8 +90,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::SetTitle(const std::string& title) {
+    // Window titles are the system's own texts: the toolkit would append a display name.
     title_ = title;
-    QApplication::setApplicationDisplayName(FromAnsi(title));
 }
 
 void TApplication::SetHint(const std::string& hint) {

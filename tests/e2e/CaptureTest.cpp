@@ -428,8 +428,7 @@ TEST_F(DaxoCapture, ATargetThatCannotBeReplacedKeepsItsContents) {
             },
             5s))
             << "no message box; the store holds " << Listing(Store());
-        // The toolkit may add the application's name to the title.
-        EXPECT_TRUE(win::GetWindowText(box).starts_with(title)) << win::GetWindowText(box);
+        EXPECT_EQ(win::GetWindowText(box), title);
         ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 5s));
         TypeChord({"Return"});
         ASSERT_TRUE(
