@@ -7,11 +7,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStatusTipEvent>
 #include <QStyleFactory>
@@ -19,6 +22,7 @@
 #include <QWindow>
 
 #include <new>
+#include <type_traits>
 
 namespace vcl {
 
@@ -301,15 +305,39 @@ void SetHint(QAction* action, const std::string& hint) {
     action->setStatusTip(longHint);
 }
 
+namespace {
+// Fills a control's own background with its colour before the control paints, so that the
+// colour reaches none of the controls inside it (a palette would).
+class BackgroundFill : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(watched);
+            QPainter p(w);
+            p.fillRect(static_cast<QPaintEvent*>(event)->rect(), ToQColor(GetColor(w, clBtnFace)));
+        }
+        return false;
+    }
+};
+} // namespace
+
 void SetColor(QWidget* widget, TColor color) {
     widget->setProperty("vclColor", color);
-    QPalette pal = widget->palette();
-    QColor c = ToQColor(color);
-    pal.setColor(QPalette::Window, c);
-    pal.setColor(QPalette::Base, c);
-    pal.setColor(QPalette::Button, c);
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
+    if (qobject_cast<QAbstractScrollArea*>(widget)) {
+        // A list's colour is that of its items' ground.
+        QPalette pal = widget->palette();
+        pal.setColor(QPalette::Window, ToQColor(color));
+        pal.setColor(QPalette::Base, ToQColor(color));
+        widget->setPalette(pal);
+        widget->setAutoFillBackground(true);
+        return;
+    }
+    if (!widget->property("vclFilled").toBool()) {
+        widget->setProperty("vclFilled", true);
+        widget->installEventFilter(new BackgroundFill(widget));
+    }
+    widget->update();
 }
 
 TColor GetColor(QWidget* widget, TColor fallback) {
@@ -357,7 +385,11 @@ template <class QtBase> TCustomForm<QtBase>::TCustomForm(TComponent* owner) : TC
 
 template <class QtBase> void TCustomForm<QtBase>::SetColor(TColor color) {
     color_ = color;
-    vcl::SetColor(this, color);
+    // A main window's colour is its client area's: the menu bar keeps its own.
+    QWidget* client = this;
+    if constexpr (std::is_base_of_v<QMainWindow, QtBase>)
+        if (this->centralWidget()) client = this->centralWidget();
+    vcl::SetColor(client, color);
 }
 
 template <class QtBase> bool TCustomForm<QtBase>::event(QEvent* event) {
