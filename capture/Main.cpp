@@ -57,6 +57,8 @@ const char* KeyName(uint16_t key) {
 TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
     MainForm = this;
     setupUi(this);
+    // The form gives the window's outer size.
+    SetSize(geometry().width(), geometry().height());
     QFont formFont("MS Sans Serif");
     formFont.setPixelSize(11);
     formFont.setBold(true);
@@ -117,6 +119,8 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
         a->setVisible(false);
     CaptureKeyTimer = new TTimer(this);
     CaptureKeyTimer->OnTimer = [this](TObject*) { ShowCaptureKeyState(); };
+    // The form's first focus: keys typed before a click select no file.
+    StatusLine->setFocus();
 
     // An exception escaping the creation handler is shown in the standard box; the start goes on.
     try {
@@ -220,6 +224,7 @@ void TMainForm::FreeHotKeyLibrary() {
 void TMainForm::FormCreate(TObject*) {
     BindHotKeyLibrary();
     Label1->setText(vcl::FromAnsi(UpperCase(ImageDir)));
+    Label1->adjustSize();
 
     auto guarded = [this](const std::function<void()>& block) {
         try {
@@ -249,14 +254,14 @@ void TMainForm::FormCreate(TObject*) {
     });
 
     if (Settings.HideOnStartup) {
-        RestoreLeft = static_cast<int16_t>((win::GetDisplayCaps().width - width()) / 2);
-        RestoreTop = static_cast<int16_t>((win::GetDisplayCaps().height - height()) / 2);
+        RestoreLeft = static_cast<int16_t>((win::GetDisplayCaps().width - Width()) / 2);
+        RestoreTop = static_cast<int16_t>((win::GetDisplayCaps().height - Height()) / 2);
         move(32767, 32767);
         PostMessage(Handle(), WM_RESTOREPOSITION, 0, 0);
     } else {
         // The form's own screen centring.
         QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+        move((screen.width() - Width()) / 2, (screen.height() - Height()) / 2);
     }
 
     guarded([this] {

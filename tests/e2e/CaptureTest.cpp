@@ -411,8 +411,10 @@ TEST_F(DaxoCapture, ATargetThatCannotBeReplacedKeepsItsContents) {
     ASSERT_TRUE(WaitForFile(Stored(0)));
     const std::vector<uint8_t> capture = ReadFileBytes(Stored(0));
 
-    // The list has the focus: Home selects the capture, Alt+J converts it.
+    // Tab takes the focus from the status line to the list: Home selects the capture, Alt+J
+    // converts it.
     ASSERT_NO_FATAL_FAILURE(ActivateWindow(main_));
+    TypeChord({"Tab"});
     TypeChord({"Home"});
     TypeChord({"Alt_L", "j"});
 

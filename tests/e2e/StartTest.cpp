@@ -152,7 +152,8 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     Program daxo(Daxo(), {"/HIDE"}, dir_.Path());
     HWND window = WaitForWindowOf(daxo.Pid(), 15s);
     ASSERT_NE(window, 0u);
-    // Centred: the client area (488 x 302) starts at ((1280 - 488) / 2, (1024 - 302) / 2).
+    // Centred: the window, 488 x 302 with its frame, starts at ((1280 - 488) / 2,
+    // (1024 - 302) / 2); its client area is the rest, 480 x 274 below a caption.
     POINT origin{0, 0};
     WaitUntil(
         [&] {
@@ -165,8 +166,8 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     EXPECT_NEAR(origin.y, 361, 30);
     RECT c{};
     win::GetClientRect(window, &c);
-    EXPECT_EQ(c.right, 488);
-    EXPECT_EQ(c.bottom, 302);
+    EXPECT_EQ(c.right, 480);
+    EXPECT_EQ(c.bottom, 274);
     EXPECT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 10s));
     EXPECT_TRUE(WaitUntil([&] { return win::GetNextWindow(window, GW_HWNDNEXT) == 0; }, 10s))
         << "not at the bottom of the stacking order";

@@ -13,6 +13,8 @@
 #include <vcl/SysUtils.h>
 #include <vcl/Text.h>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <filesystem>
@@ -255,4 +257,42 @@ TEST_F(MainWindow, WithoutTheHotKeyLibraryTheWindowKeepsSayingSo) {
     form_->SetCaptureKey(116); // no call through the missing entry
     EXPECT_EQ(Settings.CaptureKey, 116);
     EXPECT_EQ(form_->CaptureKeyTrouble(), missing);
+}
+
+TEST_F(MainWindow, TheFirstFocusIsTheStatusLineSoTypedKeysSelectNoFile) {
+    StoreBitmap("00000000.bmp");
+    form_->RefreshItemClick(nullptr);
+    form_->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return form_->isActiveWindow(); }, 5s));
+    EXPECT_EQ(QApplication::focusWidget(), form_->StatusLine);
+    TypeChord({"Home"});
+    WaitUntil([] { return false; }, 200ms);
+    EXPECT_EQ(form_->FileListBox1->ItemIndex(), -1);
+}
+
+namespace {
+class MainWindowInALongPath : public MainWindow {
+  protected:
+    std::string ProgramDirName() const override {
+        return "a program directory whose name is longer than the label was";
+    }
+};
+} // namespace
+
+TEST_F(MainWindowInALongPath, ThePathLabelTakesTheWidthOfItsText) {
+    QString text = form_->Label1->text();
+    ASSERT_GT(text.size(), 60);
+    EXPECT_GE(form_->Label1->width(), QFontMetrics(form_->Label1->font()).horizontalAdvance(text));
+}
+
+TEST_F(MainWindow, TheFormsSizeIsTheOuterSizeAndTheBarsSpanTheWindow) {
+    EXPECT_EQ(form_->Width(), 488);
+    EXPECT_EQ(form_->Height(), 302);
+    EXPECT_EQ(form_->width(), 480);
+    const int client = form_->centralWidget()->height();
+    EXPECT_EQ(form_->SpeedBar->geometry(), QRect(0, 0, 480, 33));
+    EXPECT_EQ(form_->StatusLine->geometry(), QRect(0, client - 23, 480, 23));
+    // The controls keep their places, above the status line.
+    EXPECT_EQ(form_->FileListBox1->geometry(), QRect(16, 88, 130, 130));
+    EXPECT_LT(form_->FileListBox1->geometry().bottom(), form_->StatusLine->y());
 }

@@ -193,6 +193,7 @@ xcb_keycode_t KeyCodeOf(const std::string& name) {
                        : name == "Print"   ? XK_Print
                        : name == "Return"  ? XK_Return
                        : name == "Home"    ? XK_Home
+                       : name == "Tab"     ? XK_Tab
                                            : static_cast<xcb_keysym_t>(name[0]);
     std::unique_ptr<xcb_keycode_t, win::FreeDeleter> code(
         xcb_key_symbols_get_keycode(symbols.get(), sym));
