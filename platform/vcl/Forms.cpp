@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -392,8 +393,19 @@ template <class QtBase> void TCustomForm<QtBase>::SetColor(TColor color) {
     vcl::SetColor(client, color);
 }
 
+namespace {
+// A menu's hint is its own; the toolkit shows the hint of the item that opens it, in the menu
+// bar or in the menu above.
+void GiveMenuHintsToTheirItems(QWidget* form) {
+    for (QMenu* menu : form->findChildren<QMenu*>())
+        if (menu->menuAction()->statusTip().isEmpty())
+            menu->menuAction()->setStatusTip(menu->statusTip());
+}
+} // namespace
+
 template <class QtBase> bool TCustomForm<QtBase>::event(QEvent* event) {
     if (HandleStatusTip(event)) return true;
+    if (event->type() == QEvent::Polish) GiveMenuHintsToTheirItems(this);
     return QtBase::event(event);
 }
 

@@ -14,6 +14,7 @@
 #include <vcl/Text.h>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -295,4 +296,52 @@ TEST_F(MainWindow, TheFormsSizeIsTheOuterSizeAndTheBarsSpanTheWindow) {
     // The controls keep their places, above the status line.
     EXPECT_EQ(form_->FileListBox1->geometry(), QRect(16, 88, 130, 130));
     EXPECT_LT(form_->FileListBox1->geometry().bottom(), form_->StatusLine->y());
+}
+
+TEST_F(MainWindow, TheHintsOfMenuTitlesAndSubmenusReachTheStatusLineUnderThePointer) {
+    form_->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return form_->isActiveWindow(); }, 5s));
+    auto centre = [](auto* w, QAction* a) { return w->mapToGlobal(w->actionGeometry(a).center()); };
+    auto hover = [&](QPoint p) {
+        // From outside in, as a hand moves.
+        MovePointer(p.x() - 3, p.y());
+        MovePointer(p.x(), p.y());
+    };
+    auto caption = [&] { return form_->StatusLine->Caption(); };
+    struct Title {
+        QMenu* menu;
+        const char* hint;
+    } titles[] = {
+        {form_->FileMenu, "Print Scale, Printer Setup, and Exit options"},
+        {form_->EditMenu, "Edit selected image"},
+        {form_->InterfaceMenu, "Window interface customization options"},
+        {form_->OptionsMenu, "Program execution options"},
+        {form_->MiscMenu, "Special/misc. items"},
+        {form_->HelpMenu, "Get help, or information"},
+    };
+    for (const Title& t : titles) {
+        SCOPED_TRACE(t.hint);
+        hover(centre(form_->MainMenu, t.menu->menuAction()));
+        EXPECT_TRUE(WaitUntil([&] { return caption() == t.hint; }, 3s)) << caption();
+    }
+    struct Submenu {
+        QMenu* parent;
+        QMenu* menu;
+        const char* hint;
+    } submenus[] = {
+        {form_->OptionsMenu, form_->SetScreenCopyKeyItem,
+         "Select the keyboard key to use for screen capture/copy"},
+        {form_->MiscMenu, form_->SpecialCaptureItem, "Special capture of window or control image"},
+    };
+    for (const Submenu& m : submenus) {
+        SCOPED_TRACE(m.hint);
+        QPoint title = centre(form_->MainMenu, m.parent->menuAction());
+        Click(title.x(), title.y());
+        ASSERT_TRUE(WaitUntil([&] { return m.parent->isVisible(); }, 3s));
+        hover(centre(m.parent, m.menu->menuAction()));
+        EXPECT_TRUE(WaitUntil([&] { return caption() == m.hint; }, 3s)) << caption();
+        TypeChord({"Escape"});
+        TypeChord({"Escape"});
+        WaitUntil([&] { return !m.parent->isVisible(); }, 3s);
+    }
 }

@@ -219,6 +219,21 @@ void TypeChord(const std::vector<std::string>& keysyms) {
     Sync(d.conn);
 }
 
+void MovePointer(int x, int y) {
+    const win::XDisplay& d = win::Display();
+    xcb_test_fake_input(d.conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, d.root,
+                        static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+    Sync(d.conn);
+}
+
+void Click(int x, int y) {
+    MovePointer(x, y);
+    const win::XDisplay& d = win::Display();
+    xcb_test_fake_input(d.conn, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(d.conn, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    Sync(d.conn);
+}
+
 KeyHeldElsewhere::KeyHeldElsewhere(const std::string& key) : code_(KeyCodeOf(key)) {
     const win::XDisplay& d = win::Display();
     win::XReply<xcb_generic_error_t> error(

@@ -58,6 +58,9 @@ std::vector<HWND> VisibleWindowsOf(pid_t pid);
 bool WaitForCaptureKey(HWND window, uint16_t key, std::chrono::milliseconds timeout);
 // Presses the keys in order and releases them in reverse order (X keysym names: "Alt_L", "x").
 void TypeChord(const std::vector<std::string>& keysyms);
+// The pointer moved through XTest to a point of the screen, and a left click there.
+void MovePointer(int x, int y);
+void Click(int x, int y);
 // A key (X keysym name) held by a passive grab on the root window, as by another program that
 // binds it, until Release or the end of the object.
 class KeyHeldElsewhere {
