@@ -367,7 +367,8 @@ namespace {
 bool IsPreviewTarget(QWidget* form, QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != form) return false;
+    // A disabled window takes no keys, previewed or not.
+    if (!w || w->window() != form || !w->isEnabled()) return false;
     QWidget* focus = QApplication::focusWidget();
     return focus ? w == focus : w == form;
 }
