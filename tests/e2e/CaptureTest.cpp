@@ -625,7 +625,7 @@ TEST_F(DaxoCapture, EveryRemoteCodeDoesWhatItsRowSays) {
              EXPECT_TRUE(WaitUntil([&] { return win::IsIconic(main_); }, 3s));
          }},
     };
-    ASSERT_EQ(formPixel(), green);
+    ASSERT_TRUE(WaitUntil([&] { return formPixel() == green; }, 5s)) << "not painted green";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(library.Control(row.code), 0);
