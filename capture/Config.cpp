@@ -258,8 +258,10 @@ TSettings DecodeConfiguration(const Bytes& file) {
     // The default comment's image is a zero length byte followed by zeros.
     Bytes comment(CommentImageSize, 0);
     Overlay(comment, file, FixedSize, count);
-    size_t length = comment[0];
-    if (count >= 1 && length <= count - 1)
+    // A comment cut short by the end of the file keeps the characters that are there.
+    size_t present = file.size() > FixedSize ? std::min(count, file.size() - FixedSize) : 0;
+    size_t length = std::min<size_t>(comment[0], present > 0 ? present - 1 : 0);
+    if (count >= 1 && comment[0] <= count - 1)
         s.JPGComment.assign(comment.begin() + 1, comment.begin() + 1 + length);
     s.JPGCommentSize = static_cast<uint8_t>(s.JPGComment.size() + 1);
 

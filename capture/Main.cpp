@@ -57,6 +57,8 @@ const char* KeyName(uint16_t key) {
 TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
     MainForm = this;
     setupUi(this);
+    // The form gives the window's outer size.
+    SetSize(geometry().width(), geometry().height());
     QFont formFont("MS Sans Serif");
     formFont.setPixelSize(11);
     formFont.setBold(true);
@@ -109,6 +111,16 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
     Application->RegisterMessageHandler(
         Handle(), [this](UINT m, WPARAM w, LPARAM l) { DispatchMessage(m, w, l); });
     WireHandlers();
+
+    captureKeyStateSeparator_ = SetScreenCopyKeyItem->addSeparator();
+    CaptureKeyStateItem = SetScreenCopyKeyItem->addAction(QString());
+    CaptureKeyStateItem->setEnabled(false);
+    for (QAction* a : {captureKeyStateSeparator_, CaptureKeyStateItem})
+        a->setVisible(false);
+    CaptureKeyTimer = new TTimer(this);
+    CaptureKeyTimer->OnTimer = [this](TObject*) { ShowCaptureKeyState(); };
+    // The form's first focus: keys typed before a click select no file.
+    StatusLine->setFocus();
 
     // An exception escaping the creation handler is shown in the standard box; the start goes on.
     try {
@@ -201,6 +213,7 @@ void TMainForm::BindHotKeyLibrary() {
 }
 
 void TMainForm::FreeHotKeyLibrary() {
+    CaptureKeyTimer->SetEnabled(false);
     FreeLibrary(HotKeyLibraryHandle);
     HotKeyLibraryHandle = nullptr;
     KBRegister = nullptr;
@@ -211,6 +224,7 @@ void TMainForm::FreeHotKeyLibrary() {
 void TMainForm::FormCreate(TObject*) {
     BindHotKeyLibrary();
     Label1->setText(vcl::FromAnsi(UpperCase(ImageDir)));
+    Label1->adjustSize();
 
     auto guarded = [this](const std::function<void()>& block) {
         try {
@@ -240,14 +254,14 @@ void TMainForm::FormCreate(TObject*) {
     });
 
     if (Settings.HideOnStartup) {
-        RestoreLeft = static_cast<int16_t>((win::GetDisplayCaps().width - width()) / 2);
-        RestoreTop = static_cast<int16_t>((win::GetDisplayCaps().height - height()) / 2);
+        RestoreLeft = static_cast<int16_t>((win::GetDisplayCaps().width - Width()) / 2);
+        RestoreTop = static_cast<int16_t>((win::GetDisplayCaps().height - Height()) / 2);
         move(32767, 32767);
         PostMessage(Handle(), WM_RESTOREPOSITION, 0, 0);
     } else {
         // The form's own screen centring.
         QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+        move((screen.width() - Width()) / 2, (screen.height() - Height()) / 2);
     }
 
     guarded([this] {
@@ -343,7 +357,8 @@ void TMainForm::AppException(TObject*, const Exception& E) {
 }
 
 void TMainForm::ShowHint(TObject*) {
-    StatusLine->SetCaption(Application->Hint());
+    const std::string& hint = Application->Hint();
+    StatusLine->SetCaption(hint.empty() ? keyTrouble_ : hint);
 }
 
 void TMainForm::FileExit(TObject*) {
@@ -461,28 +476,26 @@ void TMainForm::SetCaptureKey(uint16_t Key) {
 }
 
 void TMainForm::RegisterCaptureKey() {
-    if (!KBRegister) {
-        ReportCaptureKeyTrouble("The capture key is off: " + std::string(HotKeyLibraryName) +
-                                " could not be loaded.");
-        return;
-    }
-    KBRegister(Handle(), WM_CAPTUREKEY, Settings.CaptureKey);
-    if (KBRegistrationStatus && KBRegistrationStatus() == KB_STATUS_KEY_TAKEN) {
-        std::string others;
-        for (uint16_t k : {VK_SNAPSHOT, VK_F5, VK_F6, VK_F7, VK_F8}) {
-            if (k == Settings.CaptureKey) continue;
-            others += others.empty() ? KeyName(k) : std::string(", ") + KeyName(k);
-        }
-        StatusLine->SetCaption(std::string(KeyName(Settings.CaptureKey)) +
-                               " is taken by another program: choose " + others +
-                               " under Options, Set Screen Copy Key To.");
-    }
+    if (KBRegister) KBRegister(Handle(), WM_CAPTUREKEY, Settings.CaptureKey);
+    ShowCaptureKeyState();
 }
 
-void TMainForm::ReportCaptureKeyTrouble(const std::string& text) {
-    if (keyTroubleReported_) return;
-    keyTroubleReported_ = true;
-    StatusLine->SetCaption(text);
+void TMainForm::ShowCaptureKeyState() {
+    std::string trouble;
+    if (!KBRegister)
+        trouble =
+            "The capture key is off: " + std::string(HotKeyLibraryName) + " could not be loaded.";
+    else if (KBRegistrationStatus && KBRegistrationStatus() == KB_STATUS_KEY_TAKEN)
+        trouble = std::string(KeyName(Settings.CaptureKey)) +
+                  " is taken by another program: choose another key.";
+    // The library takes the key as soon as it is free; the timer sees when it has.
+    CaptureKeyTimer->SetEnabled(KBRegister != nullptr);
+    if (trouble == keyTrouble_) return;
+    if (StatusLine->Caption() == keyTrouble_) StatusLine->SetCaption(trouble);
+    keyTrouble_ = trouble;
+    CaptureKeyStateItem->setText(vcl::FromAnsi(trouble));
+    for (QAction* a : {captureKeyStateSeparator_, CaptureKeyStateItem})
+        a->setVisible(!trouble.empty());
 }
 
 void TMainForm::WMRemoteCommand(int32_t Code) {

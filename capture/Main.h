@@ -8,6 +8,7 @@
 
 #include <jpegcodec/gxljpeg.h>
 #include <vcl/Cursors.h>
+#include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
 #include <vcl/Printers.h>
 #include <vcl/StdDialogs.h>
@@ -158,6 +159,13 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
 
     void BindHotKeyLibrary();
     void FreeHotKeyLibrary();
+    // What keeps the capture key from working (the library is missing, another program holds
+    // the key) is shown until it works: on a line of the capture-key submenu and on the status
+    // line whenever no hint is shown. The timer looks again while the library is bound.
+    void ShowCaptureKeyState();
+    const std::string& CaptureKeyTrouble() const { return keyTrouble_; }
+    QAction* CaptureKeyStateItem;
+    vcl::TTimer* CaptureKeyTimer;
 
     // Interface colours and toggles, running programs and the notes, the about box.
     void MainWindowItemClick(TObject* Sender);
@@ -197,15 +205,14 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void WirePrintCommands();
     void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void RegisterCaptureKey();
-    // Tells the user once, on the status line, why the capture key does not work.
-    void ReportCaptureKeyTrouble(const std::string& text);
     // The bitmap the preview shows; nullptr when it holds none.
     vcl::TBitmap* PreviewBitmap();
     void WriteImage(const std::string& FileName, bool asJPEG);
     // Image file operations: their wiring, and a typed new name applied to a stored file.
     void WireFileCommands();
     bool RenameStoredFile(const std::string& OldName, const std::string& Typed);
-    bool keyTroubleReported_ = false;
+    std::string keyTrouble_;
+    QAction* captureKeyStateSeparator_;
 };
 
 extern TMainForm* MainForm;

@@ -37,13 +37,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // From the command line as given: the toolkit takes its own options out of argv.
+    TStartSwitch startSwitch = StartSwitchOf(argc, argv);
     vcl::TApplication application(argc, argv);
     application.WatchEndOfSession();
     application.SetTitle("Zelvane");
     application.HelpFile = "daxo.hlp";
     application.SetHelpHandler(shell::WinHelp);
 
-    TStartSwitch startSwitch = StartSwitchOf(argc, argv);
     try {
         ProgramDir = ProgramDirOf(CurrentDirectory());
         ConfigurationFile = ProgramDir + "daxocnfg.dat";

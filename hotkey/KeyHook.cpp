@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -24,6 +25,9 @@ namespace daxosprt {
 
 namespace {
 constexpr uint32_t XK_Num_Lock = 0xff7f;
+// While another program holds the key, the grab is tried again this often: X tells nobody when
+// a passive grab is released.
+constexpr int RetryMilliseconds = 1000;
 
 using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
 using KeySymbols = std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)>;
@@ -54,9 +58,15 @@ struct KeyHook::Impl {
     std::thread thread;
     std::atomic<bool> running{true};
 
+    std::mutex ownedLock;
+    std::vector<xcb_window_t> owned; // the windows this process registered
+    bool hook = false;               // this thread is the desktop's hook
+    xcb_window_t watchedHook = 0;    // another process's hook, whose end we wait for
+
     uint16_t grabbedKey = 0;
     bool grabbed = false;
     int32_t grabStatus = KB_STATUS_NOT_REGISTERED;
+    std::optional<GrabStatus> written;
     std::vector<xcb_keycode_t> keycodes;
     uint16_t numLock = 0;
 
@@ -64,6 +74,11 @@ struct KeyHook::Impl {
     ReleaseFilter filter;
 
     void Run();
+    bool Owns(xcb_window_t window);
+    void WatchHook();
+    void TakeOverIfOurs(bool afterWithdrawal);
+    void StandBy();
+    void WriteStatus(uint32_t nonce);
     void Apply(bool regrab);
     int32_t Grab(uint16_t key);
     void Ungrab();
@@ -97,6 +112,7 @@ std::unique_ptr<KeyHook> KeyHook::Start() {
     xcb_create_window(c, XCB_COPY_FROM_PARENT, impl->owner, impl->root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     impl->state.Mark(impl->owner);
+    // Before the shared state is read, so that no change of it goes unseen.
     uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, impl->root, XCB_CW_EVENT_MASK, &mask);
 
@@ -111,8 +127,6 @@ std::unique_ptr<KeyHook> KeyHook::Start() {
         impl->xiOpcode = xi->major_opcode;
     }
 
-    impl->state.WriteHook(impl->owner);
-    impl->Apply(true);
     Impl* raw = impl.get();
     raw->thread = std::thread([raw] { raw->Run(); });
     return std::unique_ptr<KeyHook>(new KeyHook(std::move(impl)));
@@ -130,6 +144,12 @@ KeyHook::~KeyHook() {
     ::close(impl_->stopPipe[1]);
 }
 
+void KeyHook::Own(xcb_window_t window) {
+    std::lock_guard<std::mutex> guard(impl_->ownedLock);
+    if (std::find(impl_->owned.begin(), impl_->owned.end(), window) == impl_->owned.end())
+        impl_->owned.push_back(window);
+}
+
 xcb_window_t KeyHook::OwnerWindow() const {
     return impl_->owner;
 }
@@ -140,6 +160,8 @@ bool KeyHook::Running() const {
 void KeyHook::Impl::Run() {
     xcb_connection_t* c = conn.get();
     int fd = xcb_get_file_descriptor(c);
+    WatchHook();
+    TakeOverIfOurs(false);
     while (running) {
         while (running) {
             Event ev = Next();
@@ -148,13 +170,17 @@ void KeyHook::Impl::Run() {
         }
         if (!running || xcb_connection_has_error(c)) break;
         pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        bool retry = hook && grabStatus == KB_STATUS_KEY_TAKEN;
+        int ready = ::poll(fds, 2, retry ? RetryMilliseconds : -1);
+        if (ready < 0 && errno != EINTR) break;
         if (fds[1].revents) break;
+        if (ready == 0 && retry) Apply(true);
     }
     running = false;
     if (xcb_connection_has_error(c)) return;
+    // The grab goes before the hook is handed on, so the next hook can take the key.
     Ungrab();
-    if (state.ReadHook() == owner) state.ClearHook();
+    if (hook) state.ReleaseHook(owner);
     xcb_destroy_window(c, owner);
     // The server has dropped the grab before whoever stopped us goes on.
     win::XReply<xcb_get_input_focus_reply_t>(
@@ -179,21 +205,69 @@ uint16_t KeyHook::Impl::Sync() {
     return pointer ? pointer->mask : 0;
 }
 
+bool KeyHook::Impl::Owns(xcb_window_t window) {
+    std::lock_guard<std::mutex> guard(ownedLock);
+    return std::find(owned.begin(), owned.end(), window) != owned.end();
+}
+
+void KeyHook::Impl::WatchHook() {
+    xcb_window_t live = state.LiveHook();
+    if (hook || live == owner || live == watchedHook) return;
+    watchedHook = live;
+    if (!live) return;
+    // Its window dies with its process's connection, however that process ends.
+    uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn.get(), live, XCB_CW_EVENT_MASK, &mask);
+    // It may have died before it was watched.
+    if (!state.IsOurs(live)) watchedHook = 0;
+}
+
+void KeyHook::Impl::TakeOverIfOurs(bool afterWithdrawal) {
+    if (hook) return;
+    auto target = state.ReadTarget();
+    if (!target || !Owns(target->window) || !state.IsOurs(target->window)) return;
+    if (!state.ClaimHook(owner, afterWithdrawal)) return;
+    hook = true;
+    watchedHook = 0;
+    written.reset();
+    Apply(true);
+}
+
+void KeyHook::Impl::StandBy() {
+    Ungrab();
+    hook = false;
+    grabbedKey = 0;
+    grabStatus = KB_STATUS_NOT_REGISTERED;
+    if (auto target = state.ReadTarget()) WriteStatus(target->nonce);
+}
+
 void KeyHook::Impl::OnEvent(xcb_generic_event_t* ev) {
     uint8_t type = ev->response_type & 0x7F;
     if (type == XCB_PROPERTY_NOTIFY) {
         auto* p = reinterpret_cast<xcb_property_notify_event_t*>(ev);
         if (p->window != root) return;
         if (p->atom == state.HookAtom()) {
-            // KBUNREGISTER, or another process's hook took over.
-            if (state.ReadHook() != owner) running = false;
+            // KBUNREGISTER, or the hook's process has let it go.
+            if (hook && state.ReadHook() != owner) StandBy();
+            WatchHook();
+            TakeOverIfOurs(false);
         } else if (p->atom == state.TargetAtom()) {
-            Apply(false);
+            // A registration; after KBUNREGISTER it brings the hook back.
+            if (hook)
+                Apply(false);
+            else
+                TakeOverIfOurs(true);
         }
+    } else if (type == XCB_DESTROY_NOTIFY) {
+        auto* d = reinterpret_cast<xcb_destroy_notify_event_t*>(ev);
+        if (d->window != watchedHook) return;
+        // The hook's process ended without letting it go.
+        watchedHook = 0;
+        TakeOverIfOurs(false);
     } else if (type == XCB_MAPPING_NOTIFY) {
         auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(ev);
         xcb_refresh_keyboard_mapping(syms.get(), m);
-        if (m->request != XCB_MAPPING_POINTER) Apply(true);
+        if (hook && m->request != XCB_MAPPING_POINTER) Apply(true);
     } else if (auto key = AsKeyEvent(ev)) {
         bool release =
             key->kind == KeyEvent::Kind::Release || key->kind == KeyEvent::Kind::RawRelease;
@@ -248,6 +322,13 @@ void KeyHook::Impl::Post(xcb_keycode_t keycode, uint16_t modifiers) {
                        KeyUpData(keycode, modifiers));
 }
 
+void KeyHook::Impl::WriteStatus(uint32_t nonce) {
+    GrabStatus status{nonce, grabStatus};
+    if (written && written->nonce == status.nonce && written->status == status.status) return;
+    state.WriteStatus(status);
+    written = status;
+}
+
 void KeyHook::Impl::Apply(bool regrab) {
     auto target = state.ReadTarget();
     if (!target) {
@@ -261,7 +342,7 @@ void KeyHook::Impl::Apply(bool regrab) {
         grabbedKey = static_cast<uint16_t>(target->key);
         grabStatus = Grab(grabbedKey);
     }
-    state.WriteStatus({target->nonce, grabStatus});
+    WriteStatus(target->nonce);
 }
 
 int32_t KeyHook::Impl::Grab(uint16_t key) {

@@ -1,6 +1,9 @@
-// The keyboard hook: a thread with an X connection of its own that grabs the registered key on
-// the root window and posts each release to the registered window. It follows the shared
-// registration on the root window, so a new registration from any process moves the grab.
+// The keyboard hook: a thread with an X connection of its own in every process that has
+// registered a window. One of them on the desktop is the hook: it grabs the registered key on
+// the root window and posts each release to the registered window, and it follows the shared
+// registration, so a new registration from any process moves the grab. The others stand by:
+// when the hook goes (its process unloads the library or ends) while the registration names
+// one of their process's windows, that one takes the hook over.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -11,15 +14,17 @@ namespace daxosprt {
 
 class KeyHook {
   public:
-    // Connects, announces itself as the hook and grabs the registered key; nullptr when no
-    // display can be reached.
+    // Connects and starts the thread, which becomes the hook when there is no live one and the
+    // registration is its process's; nullptr when no display can be reached.
     static std::unique_ptr<KeyHook> Start();
-    // Drops the grab, withdraws the hook and ends the thread.
+    // Drops the grab, hands the hook on and ends the thread.
     ~KeyHook();
 
-    // The hook's own window, named in the shared state while this hook is the one.
+    // A window this process registered.
+    void Own(xcb_window_t window);
+    // The thread's own window, named in the shared state while this thread is the hook.
     xcb_window_t OwnerWindow() const;
-    // False once the hook was withdrawn (KBUNREGISTER in any process) or the display went away.
+    // False once the display went away.
     bool Running() const;
 
     KeyHook(const KeyHook&) = delete;

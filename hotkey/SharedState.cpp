@@ -44,20 +44,41 @@ void SharedState::WithdrawTarget(const Target& expected) const {
     xcb_flush(conn_);
 }
 
-xcb_window_t SharedState::ReadHook() const {
+std::optional<xcb_window_t> SharedState::ReadHook() const {
     auto v = ReadCardinals(root_, hook_, 1);
-    return v ? (*v)[0] : 0;
+    if (!v) return std::nullopt;
+    return (*v)[0];
 }
 
-void SharedState::WriteHook(xcb_window_t owner) const {
+xcb_window_t SharedState::LiveHook() const {
+    auto hook = ReadHook();
+    return hook && *hook != kWithdrawn && IsOurs(*hook) ? *hook : 0;
+}
+
+void SharedState::WithdrawHook() const {
+    xcb_window_t withdrawn = kWithdrawn;
     xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, root_, hook_, XCB_ATOM_CARDINAL, 32, 1,
-                        &owner);
+                        &withdrawn);
     xcb_flush(conn_);
 }
 
-void SharedState::ClearHook() const {
-    xcb_delete_property(conn_, root_, hook_);
+void SharedState::ReleaseHook(xcb_window_t owner) const {
+    xcb_grab_server(conn_);
+    if (ReadHook() == owner) xcb_delete_property(conn_, root_, hook_);
+    xcb_ungrab_server(conn_);
     xcb_flush(conn_);
+}
+
+bool SharedState::ClaimHook(xcb_window_t owner, bool afterWithdrawal) const {
+    xcb_grab_server(conn_);
+    auto hook = ReadHook();
+    bool free = !hook || (*hook == kWithdrawn ? afterWithdrawal : !IsOurs(*hook));
+    if (free)
+        xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, root_, hook_, XCB_ATOM_CARDINAL, 32, 1,
+                            &owner);
+    xcb_ungrab_server(conn_);
+    xcb_flush(conn_);
+    return free;
 }
 
 std::optional<GrabStatus> SharedState::ReadStatus() const {

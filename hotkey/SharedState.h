@@ -37,10 +37,20 @@ class SharedState {
     // Deletes the registration unless another one has replaced it meanwhile.
     void WithdrawTarget(const Target& expected) const;
 
-    // The window of the thread that holds the key grab; 0 when none.
-    xcb_window_t ReadHook() const;
-    void WriteHook(xcb_window_t owner) const;
-    void ClearHook() const;
+    // The hook: absent until a hook starts, and again once its process has let it go (another
+    // registrant may take it over then); kWithdrawn after KBUNREGISTER, until the next
+    // registration; else the window of the hook's thread, which dies with its process.
+    static constexpr xcb_window_t kWithdrawn = 0;
+    std::optional<xcb_window_t> ReadHook() const;
+    // The hook's window while it is alive; 0 when there is no live hook.
+    xcb_window_t LiveHook() const;
+    void WithdrawHook() const;
+    // Deletes the hook unless another one has replaced it meanwhile.
+    void ReleaseHook(xcb_window_t owner) const;
+    // Makes owner the hook unless a live one exists (or, without afterWithdrawal, unless the
+    // hook was withdrawn). Test and claim run under a server grab, so of two claims at the same
+    // moment one wins. Must be called on the connection this state was made with.
+    bool ClaimHook(xcb_window_t owner, bool afterWithdrawal) const;
 
     std::optional<GrabStatus> ReadStatus() const;
     void WriteStatus(const GrabStatus& status) const;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vcl {
@@ -111,8 +112,16 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fileName_
         int flags = (mode & 3) == fmOpenWrite       ? O_WRONLY
                     : (mode & 3) == fmOpenReadWrite ? O_RDWR
                                                     : O_RDONLY;
-        fd_ = ::open(fileName.c_str(), flags | O_CLOEXEC);
+        // A FIFO or device under the name must not hold the program: only a regular file is
+        // opened, and its opening never waits.
+        fd_ = ::open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        struct stat st;
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
         if (fd_ < 0) throw EFOpenError("Cannot open file " + fileName);
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Forms.h"
 #include "Text.h"
 
 #include <QApplication>
@@ -18,8 +19,7 @@ class TQtDialogs : public TDialogBackend {
                                                   QMessageBox::NoIcon};
         static const char* titles[] = {"Warning", "Error", "Information", "Confirm", ""};
         box.setIcon(icons[type]);
-        box.setWindowTitle(type == mtCustom ? QApplication::applicationDisplayName()
-                                            : titles[type]);
+        box.setWindowTitle(type == mtCustom ? FromAnsi(Application->Title()) : titles[type]);
         box.setText(FromAnsi(msg));
         struct Map {
             TMsgDlgBtn btn;

@@ -56,4 +56,18 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event) {
         Application->Dispatch([this] { OnClick(this); });
 }
 
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+    timer_.setInterval(1000);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        if (OnTimer) Application->Dispatch([this] { OnTimer(this); });
+    });
+}
+
+void TTimer::SetEnabled(bool enabled) {
+    if (enabled)
+        timer_.start();
+    else
+        timer_.stop();
+}
+
 } // namespace vcl

@@ -5,6 +5,7 @@
 #include "Image.h"
 
 #include <QFrame>
+#include <QTimer>
 
 #include <string>
 
@@ -34,6 +35,21 @@ class TPanel : public QFrame, public TObject {
     std::string caption_;
     TAlignment alignment_ = taCenter;
     TPanelBevel inner_ = bvNone;
+};
+
+// Calls OnTimer every Interval milliseconds while enabled, from the message loop.
+class TTimer : public TComponent {
+  public:
+    explicit TTimer(TComponent* owner);
+    int Interval() const { return timer_.interval(); }
+    void SetInterval(int milliseconds) { timer_.setInterval(milliseconds); }
+    bool Enabled() const { return timer_.isActive(); }
+    void SetEnabled(bool enabled);
+
+    TNotifyEvent OnTimer;
+
+  private:
+    QTimer timer_;
 };
 
 } // namespace vcl

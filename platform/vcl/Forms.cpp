@@ -7,11 +7,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
+#include <type_traits>
 #include <unistd.h>
 
 namespace vcl {
@@ -97,8 +102,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::SetTitle(const std::string& title) {
+    // Window titles are the system's own texts: the toolkit would append a display name.
     title_ = title;
-    QApplication::setApplicationDisplayName(FromAnsi(title));
 }
 
 void TApplication::SetHint(const std::string& hint) {
@@ -366,15 +371,39 @@ void SetHint(QAction* action, const std::string& hint) {
     action->setStatusTip(longHint);
 }
 
+namespace {
+// Fills a control's own background with its colour before the control paints, so that the
+// colour reaches none of the controls inside it (a palette would).
+class BackgroundFill : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(watched);
+            QPainter p(w);
+            p.fillRect(static_cast<QPaintEvent*>(event)->rect(), ToQColor(GetColor(w, clBtnFace)));
+        }
+        return false;
+    }
+};
+} // namespace
+
 void SetColor(QWidget* widget, TColor color) {
     widget->setProperty("vclColor", color);
-    QPalette pal = widget->palette();
-    QColor c = ToQColor(color);
-    pal.setColor(QPalette::Window, c);
-    pal.setColor(QPalette::Base, c);
-    pal.setColor(QPalette::Button, c);
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
+    if (qobject_cast<QAbstractScrollArea*>(widget)) {
+        // A list's colour is that of its items' ground.
+        QPalette pal = widget->palette();
+        pal.setColor(QPalette::Window, ToQColor(color));
+        pal.setColor(QPalette::Base, ToQColor(color));
+        widget->setPalette(pal);
+        widget->setAutoFillBackground(true);
+        return;
+    }
+    if (!widget->property("vclFilled").toBool()) {
+        widget->setProperty("vclFilled", true);
+        widget->installEventFilter(new BackgroundFill(widget));
+    }
+    widget->update();
 }
 
 TColor GetColor(QWidget* widget, TColor fallback) {
@@ -403,7 +432,8 @@ namespace {
 bool IsPreviewTarget(QWidget* form, QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != form) return false;
+    // A disabled window takes no keys, previewed or not.
+    if (!w || w->window() != form || !w->isEnabled()) return false;
     QWidget* focus = QApplication::focusWidget();
     return focus ? w == focus : w == form;
 }
@@ -422,11 +452,26 @@ template <class QtBase> TCustomForm<QtBase>::TCustomForm(TComponent* owner) : TC
 
 template <class QtBase> void TCustomForm<QtBase>::SetColor(TColor color) {
     color_ = color;
-    vcl::SetColor(this, color);
+    // A main window's colour is its client area's: the menu bar keeps its own.
+    QWidget* client = this;
+    if constexpr (std::is_base_of_v<QMainWindow, QtBase>)
+        if (this->centralWidget()) client = this->centralWidget();
+    vcl::SetColor(client, color);
 }
+
+namespace {
+// A menu's hint is its own; the toolkit shows the hint of the item that opens it, in the menu
+// bar or in the menu above.
+void GiveMenuHintsToTheirItems(QWidget* form) {
+    for (QMenu* menu : form->findChildren<QMenu*>())
+        if (menu->menuAction()->statusTip().isEmpty())
+            menu->menuAction()->setStatusTip(menu->statusTip());
+}
+} // namespace
 
 template <class QtBase> bool TCustomForm<QtBase>::event(QEvent* event) {
     if (HandleStatusTip(event)) return true;
+    if (event->type() == QEvent::Polish) GiveMenuHintsToTheirItems(this);
     return QtBase::event(event);
 }
 

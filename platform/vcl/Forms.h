@@ -139,6 +139,10 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
 
+// The old platform's frame of a sizeable window, which a form's Width and Height include.
+constexpr int FormFrameWidth = 4;
+constexpr int FormCaptionHeight = 20;
+
 // What forms of either kind share: colour, key preview, close event, hints to the status line.
 // QtBase is the Qt window class the form is made of.
 template <class QtBase> class TCustomForm : public QtBase, public TComponent {
@@ -147,6 +151,12 @@ template <class QtBase> class TCustomForm : public QtBase, public TComponent {
     HWND Handle() { return static_cast<HWND>(this->winId()); }
     TColor Color() const { return color_; }
     void SetColor(TColor color);
+    // The form's outer size, frame and caption included; the window's own area is the rest.
+    int Width() const { return this->width() + 2 * FormFrameWidth; }
+    int Height() const { return this->height() + 2 * FormFrameWidth + FormCaptionHeight; }
+    void SetSize(int width, int height) {
+        this->resize(width - 2 * FormFrameWidth, height - 2 * FormFrameWidth - FormCaptionHeight);
+    }
 
     bool KeyPreview = false;
     TKeyEvent OnKeyDown;

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -308,6 +309,31 @@ TEST_F(ConfigFile, FieldCutByTheEndTakesTheBytesPresentLow) {
     ReadConfiguration(path_);
     EXPECT_EQ(std::bit_cast<uint32_t>(Settings.PrintedWidth), 0x40400001u);
     EXPECT_TRUE(Settings.ShowHints);
+}
+
+TEST_F(ConfigFile, ACommentCutByTheEndKeepsOnlyTheCharactersRead) {
+    Bytes b = DefaultFile();
+    b.resize(143);
+    b[142] = 11; // count: the length byte and ten characters
+    for (uint8_t c : {uint8_t(10), uint8_t('a'), uint8_t('b'), uint8_t('c')})
+        b.push_back(c);
+    Store(b);
+    ReadConfiguration(path_);
+    EXPECT_EQ(Settings.JPGComment, "abc");
+    EXPECT_EQ(Settings.JPGCommentSize, 4);
+    EXPECT_EQ(Settings.CompressionQuality, 75);
+}
+
+TEST_F(ConfigFile, OnlyARegularFileIsRead) {
+    // A FIFO with no writer would hold an opening read for ever.
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    Settings.CaptureCounter = 12;
+    ReadConfiguration(path_);
+    EXPECT_EQ(Settings.CaptureCounter, 12);
+    fs::remove(path_);
+    fs::create_directory(path_);
+    ReadConfiguration(path_);
+    EXPECT_EQ(Settings.CaptureCounter, 12);
 }
 
 TEST_F(ConfigFile, CountZeroReadsNoComment) {

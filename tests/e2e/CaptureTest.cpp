@@ -422,8 +422,10 @@ TEST_F(DaxoCapture, ATargetThatCannotBeReplacedKeepsItsContents) {
     ASSERT_TRUE(WaitForFile(Stored(0)));
     const std::vector<uint8_t> capture = ReadFileBytes(Stored(0));
 
-    // The list has the focus: Home selects the capture, Alt+J converts it.
+    // Tab takes the focus from the status line to the list: Home selects the capture, Alt+J
+    // converts it.
     ASSERT_NO_FATAL_FAILURE(ActivateWindow(main_));
+    TypeChord({"Tab"});
     TypeChord({"Home"});
     TypeChord({"Alt_L", "j"});
 
@@ -439,8 +441,7 @@ TEST_F(DaxoCapture, ATargetThatCannotBeReplacedKeepsItsContents) {
             },
             5s))
             << "no message box; the store holds " << Listing(Store());
-        // The toolkit may add the application's name to the title.
-        EXPECT_TRUE(win::GetWindowText(box).starts_with(title)) << win::GetWindowText(box);
+        EXPECT_EQ(win::GetWindowText(box), title);
         ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 5s));
         TypeChord({"Return"});
         ASSERT_TRUE(
@@ -470,4 +471,190 @@ TEST_F(DaxoCapture, OtherProgramsCommandItThroughTheLibrary) {
     Close();
     EXPECT_EQ(control(-16), -1) << "a command reached a program that has ended";
     ::dlclose(library);
+}
+
+namespace {
+// DAXOCONTROL of the built library, called from this process: another program to daxo.exe.
+class HotKeyLibrary {
+  public:
+    HotKeyLibrary()
+        : module_(::dlopen((BinDir() + "/DAXOSPRT.DLL").c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (module_)
+            control_ = reinterpret_cast<int32_t (*)(int32_t)>(::dlsym(module_, "DAXOCONTROL"));
+    }
+    ~HotKeyLibrary() {
+        if (module_) ::dlclose(module_);
+    }
+    bool Bound() const { return control_ != nullptr; }
+    int32_t Control(int32_t code) const { return control_(code); }
+
+  private:
+    void* module_;
+    int32_t (*control_)(int32_t) = nullptr;
+};
+
+bool KeyIsFree(const std::string& key) {
+    try {
+        KeyHeldElsewhere held(key);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+} // namespace
+
+TEST_F(DaxoCapture, EveryRemoteCodeDoesWhatItsRowSays) {
+    // A first run writes the configuration; the next starts with a green main window.
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Close();
+    std::vector<uint8_t> config = ReadFileBytes(ConfigFile());
+    ASSERT_GE(config.size(), 64u);
+    const uint32_t green = 0x00FF00;
+    for (int i = 0; i < 4; ++i)
+        config[60 + i] = static_cast<uint8_t>(green >> (8 * i));
+    WriteFileBytes(ConfigFile(), config);
+    InstallAddons(true, true);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HotKeyLibrary library;
+    ASSERT_TRUE(library.Bound());
+
+    const std::string calls = dir_ / "addon-calls.txt", runs = dir_ / "addon-program.txt";
+    auto libraryCalls = [&] { return Lines(ReadText(calls)).size(); };
+    auto programRuns = [&] { return Lines(ReadText(runs)).size() / 2; };
+    int next = 0;
+    // A capture by remote command, stored as the next file.
+    auto captured = [&](int32_t code = -16) {
+        EXPECT_EQ(library.Control(code), 0);
+        bool stored = WaitForFile(Stored(next));
+        if (stored) ++next;
+        return stored;
+    };
+    auto quiet = [] { std::this_thread::sleep_for(400ms); };
+    // A pixel of the form's own background, right of the buttons.
+    auto formPixel = [&] {
+        RECT client = ClientOf(main_);
+        return GrabScreen(
+                   {client.left + 475, client.top + 122, client.left + 476, client.top + 123})
+            .pixels.at(0);
+    };
+    auto aboutBox = [&] {
+        for (HWND w : VisibleWindowsOf(daxo_->Pid()))
+            if (w != main_ && win::GetWindowText(w) == "About Zelvane") return w;
+        return HWND{0};
+    };
+
+    struct Row {
+        const char* name;
+        int32_t code;
+        std::function<void()> check; // after the command was sent
+    };
+    const Row rows[] = {
+        {"-4: the add-on program is off", -4,
+         [&] {
+             size_t before = programRuns();
+             ASSERT_TRUE(captured());
+             quiet();
+             EXPECT_EQ(programRuns(), before);
+         }},
+        {"-5: on again, as the program is there", -5,
+         [&] {
+             size_t before = programRuns();
+             ASSERT_TRUE(captured());
+             EXPECT_TRUE(WaitUntil([&] { return programRuns() == before + 1; }, 5s));
+         }},
+        {"-6: the add-on library is unloaded", -6,
+         [&] {
+             size_t before = libraryCalls();
+             ASSERT_TRUE(captured());
+             EXPECT_EQ(libraryCalls(), before);
+         }},
+        {"-7: loaded again", -7,
+         [&] {
+             size_t before = libraryCalls();
+             ASSERT_TRUE(captured());
+             EXPECT_EQ(libraryCalls(), before + 1);
+         }},
+        {"-8: the key is let go, commands still arrive", -8,
+         [&] {
+             EXPECT_TRUE(WaitUntil([] { return KeyIsFree("Print"); }, 3s));
+             TypeChord({"Print"});
+             quiet();
+             EXPECT_FALSE(fs::exists(Stored(next)));
+             ASSERT_TRUE(captured());
+         }},
+        {"-9: the key is registered again", -9,
+         [&] {
+             ASSERT_TRUE(WaitForCaptureKey(main_, VK_SNAPSHOT, 3s));
+             TypeChord({"Print"});
+             ASSERT_TRUE(WaitForFile(Stored(next)));
+             ++next;
+         }},
+        {"-27: F5", -27, [&] { EXPECT_TRUE(WaitForCaptureKey(main_, VK_F5, 3s)); }},
+        {"-28: F6", -28, [&] { EXPECT_TRUE(WaitForRegisteredKey(main_, VK_F6, 3s)); }},
+        {"-26: Print Screen", -26, [&] { EXPECT_TRUE(WaitForCaptureKey(main_, VK_SNAPSHOT, 3s)); }},
+        {"-30: F8", -30,
+         [&] {
+             ASSERT_TRUE(WaitForCaptureKey(main_, VK_F8, 3s));
+             EXPECT_TRUE(KeyIsFree("Print"));
+         }},
+        {"-24: memory is compacted, and the program goes on", -24,
+         [&] {
+             ASSERT_TRUE(captured());
+             EXPECT_EQ(VisibleWindowsOf(daxo_->Pid()), std::vector<HWND>{main_});
+         }},
+        {"a positive code that names no window: the whole screen", 0x7ffff0,
+         [&] {
+             ASSERT_TRUE(WaitForFile(Stored(next)));
+             EXPECT_EQ(fs::file_size(Stored(next)), FullScreenFileSize);
+             ++next;
+         }},
+        {"-12: hidden", -12,
+         [&] { EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(main_); }, 3s)); }},
+        {"-13: shown and in front", -13,
+         [&] {
+             EXPECT_TRUE(WaitUntil([&] { return win::IsWindowVisible(main_); }, 3s));
+             ASSERT_NO_FATAL_FAILURE(ActivateWindow(main_));
+         }},
+        {"-14: the interface defaults; the key stays", -14,
+         [&] {
+             EXPECT_TRUE(WaitUntil([&] { return formPixel() != green; }, 3s));
+             EXPECT_TRUE(WaitForCaptureKey(main_, VK_F8, 1s));
+         }},
+        {"-15: all settings back, the key too", -15,
+         [&] { EXPECT_TRUE(WaitForCaptureKey(main_, VK_SNAPSHOT, 3s)); }},
+        {"-10: disabled: Esc makes no icon", -10,
+         [&] {
+             quiet(); // the command has nothing to show; it goes before the key
+             TypeChord({"Escape"});
+             quiet();
+             EXPECT_FALSE(win::IsIconic(main_));
+         }},
+        {"-11: enabled: Esc makes the program an icon", -11,
+         [&] {
+             quiet();
+             TypeChord({"Escape"});
+             EXPECT_TRUE(WaitUntil([&] { return win::IsIconic(main_); }, 3s));
+         }},
+    };
+    ASSERT_TRUE(WaitUntil([&] { return formPixel() == green; }, 5s)) << "not painted green";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(library.Control(row.code), 0);
+        row.check();
+        if (HasFatalFailure()) return;
+    }
+
+    // Commands arrive while a modal window is open, and it stays open.
+    ASSERT_NO_FATAL_FAILURE(ActivateWindow(main_));
+    TypeChord({"Alt_L", "h"});
+    TypeChord({"a"});
+    ASSERT_TRUE(WaitUntil([&] { return aboutBox() != 0; }, 5s)) << "no About box";
+    EXPECT_TRUE(captured());
+    EXPECT_EQ(library.Control(-28), 0);
+    EXPECT_TRUE(WaitForRegisteredKey(main_, VK_F6, 3s));
+    HWND box = aboutBox();
+    EXPECT_NE(box, 0u);
+    ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 3s));
+    TypeChord({"Return"});
+    EXPECT_TRUE(WaitUntil([&] { return aboutBox() == 0; }, 3s));
 }

@@ -152,7 +152,8 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     Program daxo(Daxo(), {"/HIDE"}, dir_.Path());
     HWND window = WaitForWindowOf(daxo.Pid(), 15s);
     ASSERT_NE(window, 0u);
-    // Centred: the client area (488 x 302) starts at ((1280 - 488) / 2, (1024 - 302) / 2).
+    // Centred: the window, 488 x 302 with its frame, starts at ((1280 - 488) / 2,
+    // (1024 - 302) / 2); its client area is the rest, 480 x 274 below a caption.
     POINT origin{0, 0};
     WaitUntil(
         [&] {
@@ -165,8 +166,8 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     EXPECT_NEAR(origin.y, 361, 30);
     RECT c{};
     win::GetClientRect(window, &c);
-    EXPECT_EQ(c.right, 488);
-    EXPECT_EQ(c.bottom, 302);
+    EXPECT_EQ(c.right, 480);
+    EXPECT_EQ(c.bottom, 274);
     EXPECT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 10s));
     EXPECT_TRUE(WaitUntil([&] { return win::GetNextWindow(window, GW_HWNDNEXT) == 0; }, 10s))
         << "not at the bottom of the stacking order";
@@ -175,6 +176,14 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     ASSERT_EQ(daxo.WaitExit(10s), 0);
     EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration(true));
 
+    // Only the first parameter counts, also when it is one of the toolkit's options.
+    {
+        Program again(Daxo(), {"-reverse", "/show"}, dir_.Path());
+        HWND w = Start(again);
+        win::PostMessage(w, 1028, 0, 0);
+        ASSERT_EQ(again.WaitExit(10s), 0);
+        EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration(true));
+    }
     // "/show" clears the setting for later starts too.
     for (const char* arg : {"/show", ""}) {
         Program again(Daxo(), {arg}, dir_.Path());

@@ -95,6 +95,7 @@ Helper::Helper(const Options& options) {
 }
 
 Helper::~Helper() {
+    if (pid_ < 0) return;
     ssize_t ignored = ::write(in_, "quit\n", 5);
     (void)ignored;
     ::close(in_);
@@ -142,12 +143,24 @@ bool Helper::ReadLine(std::chrono::milliseconds timeout) {
     }
 }
 
-std::string Helper::Ask(const std::string& command) {
+void Helper::Kill() {
+    ::kill(pid_, SIGKILL);
+    int status;
+    ::waitpid(pid_, &status, 0);
+    ::close(in_);
+    ::close(out_);
+    pid_ = -1;
+}
+
+void Helper::Send(const std::string& command) {
     std::string line = command + "\n";
     if (::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         throw std::runtime_error("helper gone");
+}
+
+std::string Helper::Reply() {
     while (replies_.empty()) {
-        if (!ReadLine(10000ms)) throw std::runtime_error("no reply to " + command);
+        if (!ReadLine(10000ms)) throw std::runtime_error("no reply");
     }
     std::string reply = replies_.front();
     replies_.erase(replies_.begin());
@@ -268,6 +281,19 @@ bool X::HasRootProperty(const std::string& name) {
     bool present = reply && reply->type != XCB_ATOM_NONE;
     std::free(reply);
     return present;
+}
+
+uint32_t X::LibraryValue(const std::string& name) {
+    auto* reply =
+        xcb_get_property_reply(conn_,
+                               xcb_get_property(conn_, 0, root_, Atom("_ZELVANE_DAXOSPRT_" + name),
+                                                XCB_ATOM_CARDINAL, 0, 1),
+                               nullptr);
+    uint32_t value = 0;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
 }
 
 void X::SetTargetProperty(uint32_t window, uint32_t message, uint32_t key) {

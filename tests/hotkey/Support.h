@@ -38,7 +38,15 @@ class Helper {
 
     uint32_t Window() const { return window_; }
     // Sends a command and returns the reply line's value (the word after its first one).
-    std::string Ask(const std::string& command);
+    std::string Ask(const std::string& command) {
+        Send(command);
+        return Reply();
+    }
+    // The two halves of Ask, for commands that several helpers are to run at the same moment.
+    void Send(const std::string& command);
+    std::string Reply();
+    // Ends the process at once, as a crash does: nothing of it runs any more.
+    void Kill();
     int Register(uint32_t message, uint16_t virtualKey);
     int Control(int32_t code) { return std::stoi(Ask("control " + std::to_string(code))); }
     // The messages received so far, after waiting until count have come (or the timeout).
@@ -76,6 +84,9 @@ class X {
     // Deletes the library's shared variables on the root window: a first load.
     void ResetLibraryState();
     bool HasRootProperty(const std::string& name);
+    // The first value of one of the library's root properties ("TARGET": the registered window,
+    // "HOOK": the hook's window); 0 when it is absent.
+    uint32_t LibraryValue(const std::string& name);
     void SetTargetProperty(uint32_t window, uint32_t message, uint32_t key);
 
   private:

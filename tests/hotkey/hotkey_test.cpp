@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -32,6 +33,15 @@ class HotKey : public ::testing::Test {
         x.Sync();
     }
     uint32_t ScanCode(uint32_t keysym) { return (x.KeyCode(keysym) - 8u) & 0xFF; }
+    // Polls the condition for a few seconds.
+    static bool WaitFor(const std::function<bool()>& condition) {
+        auto deadline = std::chrono::steady_clock::now() + 3s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
     X x;
 };
 
@@ -117,13 +127,67 @@ TEST_F(HotKey, HeldKeyGivesOneRelease) {
     EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
 }
 
-TEST_F(HotKey, KeyHeldByAnotherProgramIsReported) {
+TEST_F(HotKey, AKeyHeldByAnotherProgramIsTakenWhenItIsFreed) {
     xcb_keycode_t f8 = x.KeyCode(XK_F8);
     ASSERT_TRUE(x.TryGrab(f8));
     Helper target;
     EXPECT_EQ(target.Register(WM_CAPTUREKEY, 119), KB_STATUS_KEY_TAKEN);
     x.Ungrab(f8);
-    EXPECT_EQ(target.Register(WM_CAPTUREKEY, 119), KB_STATUS_REGISTERED);
+    // No new registration: the hook tries again by itself.
+    EXPECT_TRUE(WaitFor([&] { return std::stoi(target.Ask("status")) == KB_STATUS_REGISTERED; }));
+    x.Tap(f8);
+    EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
+    EXPECT_FALSE(x.TryGrab(f8));
+}
+
+// The process that started the hook goes while another one's window is registered: that one
+// takes the hook over, whether the first let the library go or was killed.
+TEST_F(HotKey, TheHookOutlivesTheProcessThatStartedIt) {
+    xcb_keycode_t f6 = x.KeyCode(XK_F6);
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "exited");
+        auto first = std::make_unique<Helper>();
+        Helper second;
+        ASSERT_EQ(first->Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
+        ASSERT_EQ(second.Register(WM_CAPTUREKEY, 117), KB_STATUS_REGISTERED);
+        uint32_t firstHook = x.LibraryValue("HOOK");
+        if (killed)
+            first->Kill();
+        else
+            first.reset();
+        EXPECT_TRUE(WaitFor([&] {
+            return x.LibraryValue("HOOK") != firstHook &&
+                   std::stoi(second.Ask("status")) == KB_STATUS_REGISTERED;
+        }));
+        EXPECT_FALSE(x.TryGrab(f6)) << "nobody holds F6";
+        x.Tap(f6);
+        EXPECT_EQ(second.MessagesAfterQuiet().size(), 1u);
+        // The hook went with nobody else: the key is free again.
+        second.Ask("wep");
+        EXPECT_TRUE(x.TryGrab(f6));
+        x.Ungrab(f6);
+        x.ResetLibraryState();
+    }
+}
+
+TEST_F(HotKey, OfTwoFirstRegistrationsOneHookGrabsTheKey) {
+    xcb_keycode_t f5 = x.KeyCode(XK_F5);
+    for (int trial = 0; trial < 5; ++trial) {
+        SCOPED_TRACE(trial);
+        x.ResetLibraryState();
+        Helper a, b;
+        a.Send("register 1024 116");
+        b.Send("register 1024 116");
+        EXPECT_EQ(std::stoi(a.Reply()), KB_STATUS_REGISTERED);
+        EXPECT_EQ(std::stoi(b.Reply()), KB_STATUS_REGISTERED);
+        EXPECT_FALSE(x.TryGrab(f5));
+        x.Tap(f5);
+        uint32_t target = x.LibraryValue("TARGET");
+        Helper& registered = target == a.Window() ? a : b;
+        Helper& replaced = target == a.Window() ? b : a;
+        EXPECT_EQ(registered.MessagesAfterQuiet(150ms).size(), 1u);
+        EXPECT_TRUE(replaced.MessagesAfterQuiet(10ms).empty());
+    }
 }
 
 TEST_F(HotKey, ReleaseArrivesOnceWhileAnotherClientHoldsTheKeyboard) {

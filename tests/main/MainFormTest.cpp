@@ -11,7 +11,11 @@
 #include <jpegcodec/JPEGLibraryBinding.h>
 #include <vcl/Dialogs.h>
 #include <vcl/SysUtils.h>
+#include <vcl/Text.h>
 
+#include <QApplication>
+#include <QMenuBar>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <filesystem>
@@ -250,11 +254,104 @@ TEST_F(MainWindow, SaveModsWithNothingModifiedDoesNothing) {
     EXPECT_EQ(ReadFileBytes(ImageDir + "/00000001.bmp"), before);
 }
 
-TEST_F(MainWindow, WithoutTheHotKeyLibraryTheStatusLineSaysSo) {
+TEST_F(MainWindow, WithoutTheHotKeyLibraryTheWindowKeepsSayingSo) {
     // The tests' own directory has no DAXOSPRT.DLL beside them.
+    const std::string missing = "The capture key is off: DAXOSPRT.DLL could not be loaded.";
     EXPECT_EQ(KBRegister, nullptr);
-    EXPECT_EQ(form_->StatusLine->Caption(),
-              "The capture key is off: DAXOSPRT.DLL could not be loaded.");
+    EXPECT_EQ(form_->StatusLine->Caption(), missing);
+    EXPECT_TRUE(form_->CaptureKeyStateItem->isVisible());
+    EXPECT_EQ(vcl::ToAnsi(form_->CaptureKeyStateItem->text()), missing);
+    // After a hint, the status line says it again.
+    Application->SetHint("Crop selected image");
+    Application->SetHint("");
+    EXPECT_EQ(form_->StatusLine->Caption(), missing);
     form_->SetCaptureKey(116); // no call through the missing entry
     EXPECT_EQ(Settings.CaptureKey, 116);
+    EXPECT_EQ(form_->CaptureKeyTrouble(), missing);
+}
+
+TEST_F(MainWindow, TheFirstFocusIsTheStatusLineSoTypedKeysSelectNoFile) {
+    StoreBitmap("00000000.bmp");
+    form_->RefreshItemClick(nullptr);
+    form_->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return form_->isActiveWindow(); }, 5s));
+    EXPECT_EQ(QApplication::focusWidget(), form_->StatusLine);
+    TypeChord({"Home"});
+    WaitUntil([] { return false; }, 200ms);
+    EXPECT_EQ(form_->FileListBox1->ItemIndex(), -1);
+}
+
+namespace {
+class MainWindowInALongPath : public MainWindow {
+  protected:
+    std::string ProgramDirName() const override {
+        return "a program directory whose name is longer than the label was";
+    }
+};
+} // namespace
+
+TEST_F(MainWindowInALongPath, ThePathLabelTakesTheWidthOfItsText) {
+    QString text = form_->Label1->text();
+    ASSERT_GT(text.size(), 60);
+    EXPECT_GE(form_->Label1->width(), QFontMetrics(form_->Label1->font()).horizontalAdvance(text));
+}
+
+TEST_F(MainWindow, TheFormsSizeIsTheOuterSizeAndTheBarsSpanTheWindow) {
+    EXPECT_EQ(form_->Width(), 488);
+    EXPECT_EQ(form_->Height(), 302);
+    EXPECT_EQ(form_->width(), 480);
+    const int client = form_->centralWidget()->height();
+    EXPECT_EQ(form_->SpeedBar->geometry(), QRect(0, 0, 480, 33));
+    EXPECT_EQ(form_->StatusLine->geometry(), QRect(0, client - 23, 480, 23));
+    // The controls keep their places, above the status line.
+    EXPECT_EQ(form_->FileListBox1->geometry(), QRect(16, 88, 130, 130));
+    EXPECT_LT(form_->FileListBox1->geometry().bottom(), form_->StatusLine->y());
+}
+
+TEST_F(MainWindow, TheHintsOfMenuTitlesAndSubmenusReachTheStatusLineUnderThePointer) {
+    form_->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return form_->isActiveWindow(); }, 5s));
+    auto centre = [](auto* w, QAction* a) { return w->mapToGlobal(w->actionGeometry(a).center()); };
+    auto hover = [&](QPoint p) {
+        // From outside in, as a hand moves.
+        MovePointer(p.x() - 3, p.y());
+        MovePointer(p.x(), p.y());
+    };
+    auto caption = [&] { return form_->StatusLine->Caption(); };
+    struct Title {
+        QMenu* menu;
+        const char* hint;
+    } titles[] = {
+        {form_->FileMenu, "Print Scale, Printer Setup, and Exit options"},
+        {form_->EditMenu, "Edit selected image"},
+        {form_->InterfaceMenu, "Window interface customization options"},
+        {form_->OptionsMenu, "Program execution options"},
+        {form_->MiscMenu, "Special/misc. items"},
+        {form_->HelpMenu, "Get help, or information"},
+    };
+    for (const Title& t : titles) {
+        SCOPED_TRACE(t.hint);
+        hover(centre(form_->MainMenu, t.menu->menuAction()));
+        EXPECT_TRUE(WaitUntil([&] { return caption() == t.hint; }, 3s)) << caption();
+    }
+    struct Submenu {
+        QMenu* parent;
+        QMenu* menu;
+        const char* hint;
+    } submenus[] = {
+        {form_->OptionsMenu, form_->SetScreenCopyKeyItem,
+         "Select the keyboard key to use for screen capture/copy"},
+        {form_->MiscMenu, form_->SpecialCaptureItem, "Special capture of window or control image"},
+    };
+    for (const Submenu& m : submenus) {
+        SCOPED_TRACE(m.hint);
+        QPoint title = centre(form_->MainMenu, m.parent->menuAction());
+        Click(title.x(), title.y());
+        ASSERT_TRUE(WaitUntil([&] { return m.parent->isVisible(); }, 3s));
+        hover(centre(m.parent, m.menu->menuAction()));
+        EXPECT_TRUE(WaitUntil([&] { return caption() == m.hint; }, 3s)) << caption();
+        TypeChord({"Escape"});
+        TypeChord({"Escape"});
+        WaitUntil([&] { return !m.parent->isVisible(); }, 3s);
+    }
 }

@@ -7,10 +7,14 @@
 #include <vcl/Dialogs.h>
 #include <vcl/Forms.h>
 #include <win/Messages.h>
+#include <win/WindowServices.h>
+#include <win/XConnection.h>
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QStatusTipEvent>
+
+#include <optional>
 
 using namespace vcl;
 using namespace std::chrono_literals;
@@ -99,4 +103,55 @@ TEST(Align, TopBottomAndClientFollowTheParent) {
     EXPECT_EQ(client->geometry(), QRect(0, 33, 488, 224));
     bottom->hide();
     EXPECT_EQ(client->geometry(), QRect(0, 33, 488, 247));
+}
+
+namespace {
+// What the window asks of the window manager's frame (Motif hints): the functions offered.
+constexpr uint32_t FuncClose = 32, FuncMinimize = 8, FuncMaximize = 16, HintsFunctions = 1;
+std::optional<uint32_t> FrameFunctions(HWND window) {
+    const win::XDisplay& d = win::Display();
+    xcb_atom_t hints = win::Atom("_MOTIF_WM_HINTS");
+    win::XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        d.conn, xcb_get_property(d.conn, 0, window, hints, hints, 0, 5), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 8)
+        return std::nullopt;
+    auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    // Without the functions flag the manager offers everything.
+    return (v[0] & HintsFunctions) ? v[1] : ~0u;
+}
+} // namespace
+
+// The border icons are asked of the window manager; one that keeps its own buttons (openbox
+// keeps close and minimise) may still show them.
+TEST(Windows, ShowTheirOwnTitleAndOnlyTheirBorderIcons) {
+    Application->SetTitle("Zelvane Setup");
+    struct Case {
+        const char* title;
+        Qt::WindowFlags flags;
+        bool close, minimize, maximize;
+    } cases[] = {
+        {"Page Setup", Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, false, false,
+         false},
+        {"DAXO Graphics File Image Viewer",
+         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint,
+         true, false, true},
+        {"Zelvane", Qt::Window, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TForm form(nullptr);
+        form.setWindowFlags(c.flags);
+        form.setWindowTitle(c.title);
+        form.setFixedSize(300, 200);
+        form.show();
+        HWND window = form.Handle();
+        ASSERT_TRUE(testing_support::WaitUntil([&] { return win::IsWindowVisible(window); }, 5s));
+        EXPECT_EQ(win::GetWindowText(window), c.title);
+        uint32_t functions = FrameFunctions(window).value_or(~0u);
+        EXPECT_EQ((functions & FuncClose) != 0, c.close);
+        EXPECT_EQ((functions & FuncMinimize) != 0, c.minimize);
+        EXPECT_EQ((functions & FuncMaximize) != 0, c.maximize);
+    }
+    Application->SetTitle("");
 }

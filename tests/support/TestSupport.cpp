@@ -164,48 +164,104 @@ std::vector<uint32_t> RootCardinals(const char* name, uint32_t count) {
 }
 } // namespace
 
-bool WaitForCaptureKey(HWND window, uint16_t key, std::chrono::milliseconds timeout) {
-    // The library's registration on the root: window, message, key and a nonce; its grab thread
-    // answers with the nonce it applied and the grab's status (0: grabbed).
+namespace {
+// The library's registration on the root: window, message, key and a nonce; its grab thread
+// answers with the nonce it applied and the grab's status (0: grabbed).
+bool WaitForAppliedKey(HWND window, uint16_t key, bool grabbed, std::chrono::milliseconds timeout) {
     return WaitUntil(
         [&] {
             auto target = RootCardinals("_ZELVANE_DAXOSPRT_TARGET", 4);
             auto status = RootCardinals("_ZELVANE_DAXOSPRT_STATUS", 2);
             return !target.empty() && !status.empty() && target[0] == window && target[2] == key &&
-                   status[0] == target[3] && status[1] == 0;
+                   status[0] == target[3] && (!grabbed || status[1] == 0);
         },
         timeout);
 }
+} // namespace
 
-void TypeChord(const std::vector<std::string>& keysyms) {
+bool WaitForCaptureKey(HWND window, uint16_t key, std::chrono::milliseconds timeout) {
+    return WaitForAppliedKey(window, key, true, timeout);
+}
+
+bool WaitForRegisteredKey(HWND window, uint16_t key, std::chrono::milliseconds timeout) {
+    return WaitForAppliedKey(window, key, false, timeout);
+}
+
+namespace {
+xcb_keycode_t KeyCodeOf(const std::string& name) {
     const win::XDisplay& d = win::Display();
     std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(
         xcb_key_symbols_alloc(d.conn), xcb_key_symbols_free);
+    xcb_keysym_t sym = name == "Alt_L"     ? XK_Alt_L
+                       : name == "Shift_L" ? XK_Shift_L
+                       : name == "Escape"  ? XK_Escape
+                       : name == "F4"      ? XK_F4
+                       : name == "F5"      ? XK_F5
+                       : name == "F6"      ? XK_F6
+                       : name == "F7"      ? XK_F7
+                       : name == "F8"      ? XK_F8
+                       : name == "Print"   ? XK_Print
+                       : name == "Return"  ? XK_Return
+                       : name == "Home"    ? XK_Home
+                       : name == "Tab"     ? XK_Tab
+                                           : static_cast<xcb_keysym_t>(name[0]);
+    std::unique_ptr<xcb_keycode_t, win::FreeDeleter> code(
+        xcb_key_symbols_get_keycode(symbols.get(), sym));
+    if (!code || *code == XCB_NO_SYMBOL) throw std::runtime_error("no keycode for " + name);
+    return *code;
+}
+
+void Sync(xcb_connection_t* conn) {
+    win::XReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+}
+} // namespace
+
+void TypeChord(const std::vector<std::string>& keysyms) {
+    const win::XDisplay& d = win::Display();
     std::vector<xcb_keycode_t> codes;
-    for (const std::string& name : keysyms) {
-        xcb_keysym_t sym = name == "Alt_L"     ? XK_Alt_L
-                           : name == "Shift_L" ? XK_Shift_L
-                           : name == "Escape"  ? XK_Escape
-                           : name == "F4"      ? XK_F4
-                           : name == "F5"      ? XK_F5
-                           : name == "F6"      ? XK_F6
-                           : name == "F7"      ? XK_F7
-                           : name == "F8"      ? XK_F8
-                           : name == "Print"   ? XK_Print
-                           : name == "Return"  ? XK_Return
-                           : name == "Home"    ? XK_Home
-                                               : static_cast<xcb_keysym_t>(name[0]);
-        std::unique_ptr<xcb_keycode_t, win::FreeDeleter> code(
-            xcb_key_symbols_get_keycode(symbols.get(), sym));
-        if (!code || *code == XCB_NO_SYMBOL) throw std::runtime_error("no keycode for " + name);
-        codes.push_back(*code);
-    }
+    for (const std::string& name : keysyms)
+        codes.push_back(KeyCodeOf(name));
     for (xcb_keycode_t c : codes)
         xcb_test_fake_input(d.conn, XCB_KEY_PRESS, c, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         xcb_test_fake_input(d.conn, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    win::XReply<xcb_get_input_focus_reply_t>(
-        xcb_get_input_focus_reply(d.conn, xcb_get_input_focus(d.conn), nullptr));
+    Sync(d.conn);
+}
+
+void MovePointer(int x, int y) {
+    const win::XDisplay& d = win::Display();
+    xcb_test_fake_input(d.conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, d.root,
+                        static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+    Sync(d.conn);
+}
+
+void Click(int x, int y) {
+    MovePointer(x, y);
+    const win::XDisplay& d = win::Display();
+    xcb_test_fake_input(d.conn, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(d.conn, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    Sync(d.conn);
+}
+
+KeyHeldElsewhere::KeyHeldElsewhere(const std::string& key) : code_(KeyCodeOf(key)) {
+    const win::XDisplay& d = win::Display();
+    win::XReply<xcb_generic_error_t> error(
+        xcb_request_check(d.conn, xcb_grab_key_checked(d.conn, 0, d.root, 0, code_,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    if (error) throw std::runtime_error(key + " is held by another program already");
+}
+
+KeyHeldElsewhere::~KeyHeldElsewhere() {
+    Release();
+}
+
+void KeyHeldElsewhere::Release() {
+    if (!code_) return;
+    const win::XDisplay& d = win::Display();
+    xcb_ungrab_key(d.conn, code_, d.root, XCB_MOD_MASK_ANY);
+    Sync(d.conn);
+    code_ = 0;
 }
 
 void RequestClose(HWND window) {

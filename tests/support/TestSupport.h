@@ -56,8 +56,25 @@ std::vector<HWND> VisibleWindowsOf(pid_t pid);
 // Until the hot-key library has grabbed the key (a virtual-key code) for the window: releases
 // typed before that would be lost.
 bool WaitForCaptureKey(HWND window, uint16_t key, std::chrono::milliseconds timeout);
+// The same once the library has applied the registration, whether or not the key could be grabbed
+// (a window manager may hold the key with Alt for itself).
+bool WaitForRegisteredKey(HWND window, uint16_t key, std::chrono::milliseconds timeout);
 // Presses the keys in order and releases them in reverse order (X keysym names: "Alt_L", "x").
 void TypeChord(const std::vector<std::string>& keysyms);
+// The pointer moved through XTest to a point of the screen, and a left click there.
+void MovePointer(int x, int y);
+void Click(int x, int y);
+// A key (X keysym name) held by a passive grab on the root window, as by another program that
+// binds it, until Release or the end of the object.
+class KeyHeldElsewhere {
+  public:
+    explicit KeyHeldElsewhere(const std::string& key);
+    ~KeyHeldElsewhere();
+    void Release();
+
+  private:
+    uint8_t code_;
+};
 // Asks the window manager to close the window, as its close button does.
 void RequestClose(HWND window);
 

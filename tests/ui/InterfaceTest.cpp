@@ -69,6 +69,26 @@ TEST_F(MainWindowUi, EachColourItemPaintsItsRowAndTheCloseStoresIt) {
     }
 }
 
+TEST_F(MainWindowUi, TheMainWindowColourPaintsOnlyTheFormAndItsThreePanels) {
+    QImage button = form_->DeleteButton->grab().toImage();
+    QImage menuBar = form_->MainMenu->grab().toImage();
+    DialogAnswers answers;
+    answers.colors.push_back(clNavy);
+    form_->MainWindowItem->trigger();
+    QImage shot = form_->grab().toImage();
+    const QColor navy = ToQColor(clNavy);
+    // A point of each control, in the window's coordinates.
+    auto at = [&](QWidget* w, int x, int y) {
+        return shot.pixelColor(w->mapTo(form_, QPoint(x, y)));
+    };
+    EXPECT_EQ(at(form_->centralWidget(), 200, 60), navy) << "the form";
+    EXPECT_EQ(at(form_->StatusLine, form_->StatusLine->width() - 6, 12), navy);
+    EXPECT_EQ(at(form_->SpeedBar, 478, 16), navy);
+    EXPECT_EQ(at(form_->Panel1, 3, 3), navy);
+    EXPECT_EQ(form_->DeleteButton->grab().toImage(), button) << "a button took the colour";
+    EXPECT_EQ(form_->MainMenu->grab().toImage(), menuBar) << "the menu bar took the colour";
+}
+
 TEST_F(MainWindowUi, TheHeadingsAreReadBackFromTheMiddleHeading) {
     DialogAnswers answers;
     SetFontColor(form_->Label1, 0x111111);
