@@ -1,4 +1,4 @@
-// The dispatcher, posted messages across the X server, hints and alignment.
+// The dispatcher, posted messages across the X server, hints, alignment and key codes.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -9,6 +9,7 @@
 #include <win/Messages.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStatusTipEvent>
 
@@ -99,4 +100,48 @@ TEST(Align, TopBottomAndClientFollowTheParent) {
     EXPECT_EQ(client->geometry(), QRect(0, 33, 488, 224));
     bottom->hide();
     EXPECT_EQ(client->geometry(), QRect(0, 33, 488, 247));
+}
+
+TEST(VirtualKeys, EveryKeyHasTheCodeOfItsUSKey) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 xKeyCode;
+        uint16_t code;
+    } cases[] = {
+        {Qt::Key_Q, Qt::NoModifier, 0, 'Q'},
+        {Qt::Key_7, Qt::NoModifier, 0, '7'},
+        {Qt::Key_F1, Qt::NoModifier, 0, VK_F1},
+        {Qt::Key_F24, Qt::NoModifier, 0, VK_F1 + 23},
+        {Qt::Key_Comma, Qt::NoModifier, 0, VK_OEM_COMMA},
+        {Qt::Key_Less, Qt::ShiftModifier, 0, VK_OEM_COMMA},
+        {Qt::Key_Colon, Qt::ShiftModifier, 0, VK_OEM_1},
+        {Qt::Key_Exclam, Qt::ShiftModifier, 0, '1'},
+        {Qt::Key_AsciiTilde, Qt::ShiftModifier, 0, VK_OEM_3},
+        {Qt::Key_5, Qt::KeypadModifier, 0, VK_NUMPAD0 + 5},
+        {Qt::Key_Plus, Qt::KeypadModifier, 0, VK_ADD},
+        {Qt::Key_Slash, Qt::KeypadModifier, 0, VK_DIVIDE},
+        {Qt::Key_Enter, Qt::KeypadModifier, 0, VK_RETURN},
+        {Qt::Key_Home, Qt::KeypadModifier, 0, VK_HOME},
+        {Qt::Key_SysReq, Qt::AltModifier, 0, VK_SNAPSHOT},
+        {Qt::Key_Pause, Qt::NoModifier, 0, VK_PAUSE},
+        {Qt::Key_CapsLock, Qt::NoModifier, 0, VK_CAPITAL},
+        {Qt::Key_Menu, Qt::NoModifier, 0, VK_APPS},
+        {Qt::Key_Super_L, Qt::NoModifier, 0, VK_LWIN},
+        {Qt::Key_Meta, Qt::NoModifier, 0, VK_LWIN},
+        {Qt::Key_VolumeUp, Qt::NoModifier, 0, VK_VOLUME_UP},
+        // Keys of other layouts by their place: Cyrillic "ef" where A is, a-umlaut where ' is.
+        {0x0424, Qt::NoModifier, 38, 'A'},
+        {Qt::Key_Adiaeresis, Qt::NoModifier, 48, VK_OEM_7},
+        {Qt::Key_Dead_Circumflex, Qt::NoModifier, 49, VK_OEM_3},
+        {Qt::Key_Less, Qt::NoModifier, 94, VK_OEM_COMMA},
+        {Qt::Key_unknown, Qt::NoModifier, 94, VK_OEM_102},
+        {Qt::Key_unknown, Qt::NoModifier, 0, VK_UNMAPPED},
+        {Qt::Key_Hyper_L, Qt::NoModifier, 207, VK_UNMAPPED},
+    };
+    for (const Case& c : cases) {
+        QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.xKeyCode, 0, 0);
+        EXPECT_EQ(VirtualKeyOf(&event), c.code)
+            << std::hex << c.key << " at " << std::dec << c.xKeyCode;
+    }
 }
