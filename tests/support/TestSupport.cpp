@@ -190,6 +190,7 @@ void TypeChord(const std::vector<std::string>& keysyms) {
             {"F7", XK_F7},         {"F8", XK_F8},           {"Print", XK_Print},
             {"Return", XK_Return}, {"Home", XK_Home},       {"Caps_Lock", XK_Caps_Lock},
             {"Pause", XK_Pause},   {"Menu", XK_Menu},       {"Super_L", XK_Super_L},
+            {"F2", XK_F2},         {"Up", XK_Up},
         };
         auto it = named.find(name);
         // A single character names its own keysym.
