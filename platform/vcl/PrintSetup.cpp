@@ -53,8 +53,8 @@ class TPrintSetupWindow : public QDialog {
         sizes_ = new QComboBox;
         sizes_->setObjectName("PaperSize");
         ListSizes(printer.PageSize());
-        connect(printers_, &QComboBox::currentIndexChanged, this,
-                [this] { ListSizes(sizes_->currentData().value<QPageSize>()); });
+        // Another printer comes with its own paper.
+        connect(printers_, &QComboBox::currentIndexChanged, this, [this] { ListSizes({}); });
 
         auto* printerBox = new QGroupBox("Printer");
         (new QVBoxLayout(printerBox))->addWidget(printers_);
@@ -87,16 +87,12 @@ class TPrintSetupWindow : public QDialog {
     }
 
   private:
-    // The sizes of the chosen printer, the one given chosen when it has it.
+    // The sizes of the chosen printer, the one given chosen when it has it, else its own.
     void ListSizes(const QPageSize& keep) {
         const QString queue = printers_->currentData().toString();
         QList<QPageSize> sizes;
-        QPageSize fallback;
-        if (!queue.isEmpty()) {
-            const QPrinterInfo info = QPrinterInfo::printerInfo(queue);
-            sizes = info.supportedPageSizes();
-            fallback = info.defaultPageSize();
-        }
+        if (!queue.isEmpty()) sizes = QPrinterInfo::printerInfo(queue).supportedPageSizes();
+        const QPageSize fallback = DefaultPageSize(queue.toStdString());
         if (sizes.isEmpty())
             for (QPageSize::PageSizeId id : CommonSizes)
                 sizes.append(QPageSize(id));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -56,6 +57,16 @@ std::vector<std::string> PrinterQueues() {
     return queues;
 }
 
+QPageSize DefaultPageSize(const std::string& queue) {
+    if (!queue.empty()) {
+        const QPageSize own =
+            QPrinterInfo::printerInfo(QString::fromStdString(queue)).defaultPageSize();
+        if (own.isValid()) return own;
+    }
+    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                : QPageSize::A4);
+}
+
 TPrinter::TPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 
 TPrinter::~TPrinter() = default;
@@ -71,7 +82,7 @@ void TPrinter::SetPrinterName(const std::string& queue) {
 }
 
 QPageSize TPrinter::PageSize() const {
-    return pageSize_ ? *pageSize_ : printer_->pageLayout().pageSize();
+    return pageSize_ ? *pageSize_ : DefaultPageSize(PrinterName());
 }
 
 void TPrinter::SetUpDevice(const std::string& queue) {

@@ -64,6 +64,7 @@ class TPrinter {
     std::string PrinterName() const;
     // What the set-up chose for the jobs that follow.
     void SetPrinterName(const std::string& queue);
+    // Without a choice, the destination's DefaultPageSize.
     QPageSize PageSize() const;
     void SetPageSize(const QPageSize& size) { pageSize_ = size; }
     QPageLayout::Orientation Orientation() const { return orientation_; }
@@ -92,6 +93,8 @@ TPrinter* Printer();
 std::vector<std::string> PrinterQueues();
 // The directory numbered PDF files are written to.
 std::string PrintDirectory();
+// The paper of a queue unless it is told another; for the PDF files ("") the locale's.
+QPageSize DefaultPageSize(const std::string& queue);
 
 // The platform's printer set-up dialog over the printer object; a common dialog backend set for
 // tests answers instead.

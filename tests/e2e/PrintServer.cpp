@@ -102,9 +102,18 @@ bool TPrintServer::Start() {
         failure_ = "cupsd did not start: " + testing_support::ReadFileText(dir_ / "error_log");
         return false;
     }
+    // The queue's own paper is Letter, where PDF files here take A4.
+    std::string driver = testing_support::ReadFileText(Driver);
+    for (const char* key : {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"}) {
+        const std::string line = std::string("*Default") + key + ": ";
+        if (size_t at = driver.find(line + "A4"); at != std::string::npos)
+            driver.replace(at, line.size() + 2, line + "Letter");
+    }
+    Write(dir_ / "queue.ppd", driver);
     std::string output;
     const std::string host = " -h '" + socket_ + "' ";
-    if (Run(std::string("lpadmin") + host + "-p " + Queue + " -v cups-pdf:/ -P '" + Driver + "'",
+    if (Run(std::string("lpadmin") + host + "-p " + Queue + " -v cups-pdf:/ -P '" +
+                (dir_ / "queue.ppd") + "'",
             output) != 0 ||
         Run(std::string("cupsaccept") + host + Queue, output) != 0) {
         failure_ = "the cups-pdf queue could not be made: " + output;

@@ -1,6 +1,7 @@
 // A print system of the test's own: cupsd with its own directory and socket, holding one
 // cups-pdf queue that takes jobs and keeps them (the printer is stopped), so that each job's
-// name and document can be read back. Nothing of the machine's own print system is touched.
+// name and document can be read back. The queue's own paper is Letter. Nothing of the
+// machine's own print system is touched.
 #pragma once
 
 #include "TestSupport.h"

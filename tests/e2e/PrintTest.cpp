@@ -172,6 +172,10 @@ TEST_F(DaxoPrinting, TheQueueChosenInPrinterSetupTakesOneJobPerPicture) {
     for (int n = 0; n < Pictures; ++n) {
         EXPECT_EQ(jobs[n].title, "DAXO: " + Name(n));
         ExpectPicture(jobs[n].document, n);
+        // No paper was chosen: the queue's own.
+        const TPdfJob document = ReadPdfInfo(jobs[n].document);
+        EXPECT_NEAR(document.widthPts, 612, 0.5);
+        EXPECT_NEAR(document.heightPts, 792, 0.5);
     }
 
     // An abort during the first job drops it and starts no other.
