@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vcl {
@@ -33,6 +34,13 @@ std::string ReserveFile(std::string pattern, int suffixLength) {
     if (fd < 0) return {};
     ::close(fd);
     return pattern;
+}
+
+// mkstemps made the file for its owner alone; a finished job is a file like any other.
+void ShareAsUsual(const std::string& path) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(path.c_str(), 0666 & ~mask);
 }
 
 // The next free print-NNNN.pdf in the directory.
@@ -145,6 +153,7 @@ void TPrinter::EndDoc() {
         SendJob(file);
         return;
     }
+    ShareAsUsual(file);
     // A name taken meanwhile is never replaced: the next one is tried.
     for (int tries = 0; tries < 100; ++tries)
         if (RenameFile(file, NextJobName(jobDir_))) return;

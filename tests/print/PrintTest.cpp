@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 using namespace vcl;
 using namespace testing_support;
@@ -398,6 +399,10 @@ TEST_F(Printing, PrinterSetupChoosesTheSheetAndEachLaterJobStaysAFileOfItsOwn) {
                                                  "print-0003.pdf", "print-0004.pdf"}));
     EXPECT_EQ(JobTitles(), (std::vector<std::string>{"DAXO: 00000000.bmp", "DAXO: 00000001.bmp",
                                                      "DAXO: 00000002.bmp", "DAXO: 00000001.bmp"}));
+    // A file like any other, not one for its owner alone.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(out_ / "print-0001.pdf").permissions()), 0666 & ~mask);
     for (int n = 1; n <= 4; ++n) {
         const TPdfJob job = ReadPdfInfo(out_ / ("print-000" + std::to_string(n) + ".pdf"));
         EXPECT_NEAR(job.widthPts, 792, 0.5) << n;
