@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QStatusTipEvent>
 #include <QStyleFactory>
 #include <QToolTip>
@@ -297,14 +298,17 @@ bool IsPreviewTarget(QWidget* form, QObject* watched) {
 // Qt asks for a context menu ahead of the Menu key's press, where the window system delivers
 // the key first: a form that previews keys holds the request back until its key handler has
 // seen the key.
+bool requestingContextMenu = false;
+
 bool IsMenuKeyRequest(QEvent* event) {
-    return event->type() == QEvent::ContextMenu &&
+    return event->type() == QEvent::ContextMenu && !requestingContextMenu &&
            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
 }
 
 void RequestContextMenu(QWidget* widget) {
     const QPoint at = QCursor::pos();
     QContextMenuEvent request(QContextMenuEvent::Keyboard, widget->mapFromGlobal(at), at);
+    const QScopedValueRollback requesting(requestingContextMenu, true);
     QApplication::sendEvent(widget, &request);
 }
 
@@ -331,17 +335,17 @@ template <class QtBase> bool TCustomForm<QtBase>::event(QEvent* event) {
 }
 
 template <class QtBase> bool TCustomForm<QtBase>::eventFilter(QObject* watched, QEvent* event) {
-    if (KeyPreview && OnKeyDown && IsPreviewTarget(this, watched)) {
-        if (IsMenuKeyRequest(event)) return true;
-        if (event->type() == QEvent::KeyPress) {
-            auto* keyEvent = static_cast<QKeyEvent*>(event);
-            uint16_t key = VirtualKeyOf(keyEvent);
-            TShiftState shift = ShiftStateOf(keyEvent);
-            Application->Dispatch([&] { OnKeyDown(this, key, shift); });
-            // A handler that sets the key to 0 has consumed it.
-            if (key == 0) return true;
-            if (keyEvent->key() == Qt::Key_Menu) RequestContextMenu(static_cast<QWidget*>(watched));
-        }
+    const bool keyPress = event->type() == QEvent::KeyPress;
+    if (KeyPreview && OnKeyDown && (keyPress || IsMenuKeyRequest(event)) &&
+        IsPreviewTarget(this, watched)) {
+        if (!keyPress) return true;
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        uint16_t key = VirtualKeyOf(keyEvent);
+        TShiftState shift = ShiftStateOf(keyEvent);
+        Application->Dispatch([&] { OnKeyDown(this, key, shift); });
+        // A handler that sets the key to 0 has consumed it.
+        if (key == 0) return true;
+        if (keyEvent->key() == Qt::Key_Menu) RequestContextMenu(static_cast<QWidget*>(watched));
     }
     return QtBase::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <vcl/Forms.h>
 #include <win/Messages.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -143,5 +144,35 @@ TEST(VirtualKeys, EveryKeyHasTheCodeOfItsUSKey) {
         QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.xKeyCode, 0, 0);
         EXPECT_EQ(VirtualKeyOf(&event), c.code)
             << std::hex << c.key << " at " << std::dec << c.xKeyCode;
+    }
+}
+
+TEST(KeyPreview, TheMenuKeyReachesTheKeyHandlerBeforeTheContextMenu) {
+    for (bool consumed : {false, true}) {
+        SCOPED_TRACE(consumed ? "consumed" : "passed on");
+        TForm form(nullptr);
+        auto* field = new QWidget(&form);
+        field->setFocusPolicy(Qt::StrongFocus);
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        std::vector<std::string> seen;
+        QObject::connect(field, &QWidget::customContextMenuRequested,
+                         [&] { seen.push_back("menu"); });
+        form.KeyPreview = true;
+        form.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+            seen.push_back("key " + std::to_string(key));
+            if (consumed) key = 0;
+        };
+        form.show();
+        form.activateWindow();
+        field->setFocus();
+        ASSERT_TRUE(testing_support::WaitUntil(
+            [&] { return QApplication::activeWindow() == &form && field->hasFocus(); }, 5s));
+        testing_support::TypeChord({"Menu"}); // on the X server's keyboard
+        testing_support::WaitUntil([&] { return seen.size() >= (consumed ? 1u : 2u); }, 2s);
+        QCoreApplication::processEvents();
+        const std::vector<std::string> expected = consumed
+                                                      ? std::vector<std::string>{"key 93"}
+                                                      : std::vector<std::string>{"key 93", "menu"};
+        EXPECT_EQ(seen, expected);
     }
 }
