@@ -134,7 +134,7 @@ void TPrinter::BeginDoc() {
         DeleteFile(std::exchange(jobFile_, {}));
         throw EPrinter("Printer selected is not valid");
     }
-    // The picture's own pixels: Qt would compress them as JPEG.
+    // The picture's own pixels: without the hint Qt stores pictures as JPEG.
     painter->setRenderHint(QPainter::LosslessImageRendering);
     painter_ = std::move(painter);
 }
