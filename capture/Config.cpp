@@ -199,7 +199,8 @@ void ReadFixed(Reader& r, TSettings& s) {
     TakeBool8(r, s.CenterOnPage);
     r.String(s.CustomWidthText, CustomWidthTextRoom);
     float width = std::bit_cast<float>(r.U32());
-    TakeIf(std::isfinite(width) && width > 0, s.PrintedWidth, width);
+    // 0 is a valid width: a custom width below 0.005 prints an empty page.
+    TakeIf(std::isfinite(width) && width >= 0, s.PrintedWidth, width);
     TakeBool8(r, s.ShowHints);
     TakeBool8(r, s.ShowStatusBar);
     int16_t units = r.I16();

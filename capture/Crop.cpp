@@ -19,8 +19,6 @@ using namespace vcl;
 
 namespace {
 constexpr int CropCursorNumber = 1;
-constexpr uint16_t VK_F1 = 112;
-constexpr uint16_t VK_CONTROL = 17;
 
 std::string UpperCaseAZ(std::string text) {
     for (char& c : text)
@@ -36,7 +34,9 @@ TCropForm::TCropForm(TComponent* owner) : TForm(owner) {
     frame->setParent(ClientArea->viewport());
     frame->hide();
     CropPopupMenu = new QMenu(this);
+    // "-" is a separator's caption; Qt would draw it as a section's title.
     N1->setSeparator(true);
+    N1->setText(QString());
     CropPopupMenu->addActions({CancelItem, DoCropItem, N1, HelpItem});
     OnClick(CancelItem, this, [this](TObject* s) { CancelItemClick(s); });
     OnClick(DoCropItem, this, [this](TObject* s) { DoCropItemClick(s); });

@@ -6,7 +6,6 @@
 #include <vcl/Text.h>
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -16,10 +15,6 @@
 TFullScreen* FullScreen = nullptr;
 
 using namespace vcl;
-
-namespace {
-constexpr uint16_t VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_F1 = 112;
-}
 
 std::string ViewModeCaption(const std::string& name, int width, int height) {
     return UpperCaseAZ(name) + " (VIEW MODE) " + std::to_string(width) + "x" +
@@ -199,9 +194,4 @@ void TFullScreen::mousePressEvent(QMouseEvent* event) {
 
 void TFullScreen::mouseDoubleClickEvent(QMouseEvent*) {
     Application->Dispatch([this] { FormDblClick(this); });
-}
-
-void TFullScreen::keyPressEvent(QKeyEvent*) {
-    // Keys the key handler does not know close the window as well.
-    Application->Dispatch([this] { close(); });
 }

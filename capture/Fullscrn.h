@@ -51,7 +51,6 @@ class TFullScreen : public vcl::TForm, public Ui::TFullScreen {
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     vcl::HCURSOR hourGlass_ = vcl::crDefault;

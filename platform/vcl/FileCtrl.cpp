@@ -150,10 +150,8 @@ void TFileListBox::keyPressEvent(QKeyEvent* event) {
     if (OnKeyDown) {
         uint16_t key = VirtualKeyOf(event);
         TShiftState shift = ShiftStateOf(event);
-        if (key) {
-            Application->Dispatch([&] { OnKeyDown(this, key, shift); });
-            if (key == 0) return;
-        }
+        Application->Dispatch([&] { OnKeyDown(this, key, shift); });
+        if (key == 0) return;
     }
     QListWidget::keyPressEvent(event);
 }

@@ -11,12 +11,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QStatusTipEvent>
@@ -279,56 +282,6 @@ bool TApplication::DeliverMessage(HWND window, UINT message, WPARAM wParam, LPAR
     return true;
 }
 
-uint16_t VirtualKeyOf(const QKeyEvent* event) {
-    int k = event->key();
-    if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<uint16_t>('A' + (k - Qt::Key_A));
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<uint16_t>('0' + (k - Qt::Key_0));
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<uint16_t>(112 + (k - Qt::Key_F1));
-    switch (k) {
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-        return 9;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Print:
-        return VK_SNAPSHOT;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    default:
-        return 0;
-    }
-}
-
 TShiftState ShiftStateOf(const QKeyEvent* event) {
     TShiftState s = 0;
     if (event->modifiers() & Qt::ShiftModifier) s |= ssShift;
@@ -429,13 +382,29 @@ TColor GetFontColor(QWidget* widget, TColor fallback) {
 namespace {
 // A key event is previewed once, at the widget that has the focus (or the form itself), not
 // again as it propagates to the parents.
-bool IsPreviewTarget(QWidget* form, QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
+bool IsPreviewTarget(QWidget* form, QObject* watched) {
     auto* w = qobject_cast<QWidget*>(watched);
     // A disabled window takes no keys, previewed or not.
     if (!w || w->window() != form || !w->isEnabled()) return false;
     QWidget* focus = QApplication::focusWidget();
     return focus ? w == focus : w == form;
+}
+
+// Qt asks for a context menu ahead of the Menu key's press, where the window system delivers
+// the key first: a form that previews keys holds the request back until its key handler has
+// seen the key.
+bool requestingContextMenu = false;
+
+bool IsMenuKeyRequest(QEvent* event) {
+    return event->type() == QEvent::ContextMenu && !requestingContextMenu &&
+           static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+}
+
+void RequestContextMenu(QWidget* widget) {
+    const QPoint at = QCursor::pos();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, widget->mapFromGlobal(at), at);
+    const QScopedValueRollback requesting(requestingContextMenu, true);
+    QApplication::sendEvent(widget, &request);
 }
 
 bool HandleStatusTip(QEvent* event) {
@@ -476,15 +445,17 @@ template <class QtBase> bool TCustomForm<QtBase>::event(QEvent* event) {
 }
 
 template <class QtBase> bool TCustomForm<QtBase>::eventFilter(QObject* watched, QEvent* event) {
-    if (KeyPreview && OnKeyDown && IsPreviewTarget(this, watched, event)) {
+    const bool keyPress = event->type() == QEvent::KeyPress;
+    if (KeyPreview && OnKeyDown && (keyPress || IsMenuKeyRequest(event)) &&
+        IsPreviewTarget(this, watched)) {
+        if (!keyPress) return true;
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         uint16_t key = VirtualKeyOf(keyEvent);
-        if (key != 0) {
-            TShiftState shift = ShiftStateOf(keyEvent);
-            Application->Dispatch([&] { OnKeyDown(this, key, shift); });
-            // A handler that sets the key to 0 has consumed it.
-            if (key == 0) return true;
-        }
+        TShiftState shift = ShiftStateOf(keyEvent);
+        Application->Dispatch([&] { OnKeyDown(this, key, shift); });
+        // A handler that sets the key to 0 has consumed it.
+        if (key == 0) return true;
+        if (keyEvent->key() == Qt::Key_Menu) RequestContextMenu(static_cast<QWidget*>(watched));
     }
     return QtBase::eventFilter(watched, event);
 }

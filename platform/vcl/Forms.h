@@ -5,6 +5,7 @@
 #include "Colors.h"
 #include "Components.h"
 #include "SysUtils.h"
+#include "VirtualKeys.h"
 
 #include <win/Windows.h>
 
@@ -118,8 +119,6 @@ class TApplication : public TComponent {
 
 extern TApplication* Application;
 
-// Virtual-key code of a Qt key event (0 for keys the system does not know).
-uint16_t VirtualKeyOf(const QKeyEvent* event);
 TShiftState ShiftStateOf(const QKeyEvent* event);
 
 // Wiring of Qt signals to the system's handlers, through the dispatcher.

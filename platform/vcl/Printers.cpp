@@ -1,20 +1,20 @@
 #include "Printers.h"
 
 #include "Forms.h"
-#include "StdDialogs.h"
-#include "Text.h"
+#include "SysUtils.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPageLayout>
+#include <QLocale>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vcl {
@@ -23,69 +23,157 @@ namespace {
 // Rows of the page drawn between two turns of the abort procedure.
 constexpr int BandHeight = 256;
 
-std::string PrintDirectory() {
-    if (const char* dir = std::getenv("ZELVANE_PRINT_DIR"); dir && *dir) return dir;
-    return QDir::homePath().toStdString();
+bool FilesOnly() {
+    const char* dir = std::getenv("ZELVANE_PRINT_DIR");
+    return dir && *dir;
+}
+
+// A new empty file from the pattern ("XXXXXX" then the suffix), made only for this job.
+std::string ReserveFile(std::string pattern, int suffixLength) {
+    const int fd = ::mkstemps(pattern.data(), suffixLength);
+    if (fd < 0) return {};
+    ::close(fd);
+    return pattern;
+}
+
+// mkstemps made the file for its owner alone; a finished job is a file like any other.
+void ShareAsUsual(const std::string& path) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(path.c_str(), 0666 & ~mask);
 }
 
 // The next free print-NNNN.pdf in the directory.
-QString NextJobName(const QDir& dir) {
+std::string NextJobName(const std::string& dir) {
     for (int n = 1;; ++n) {
-        QString name = QString("print-%1.pdf").arg(n, 4, 10, QChar('0'));
-        if (!dir.exists(name)) return dir.filePath(name);
+        char name[32];
+        std::snprintf(name, sizeof name, "/print-%04d.pdf", n);
+        if (!FileExists(dir + name) && !DirectoryExists(dir + name)) return dir + name;
     }
 }
 } // namespace
+
+std::string PrintDirectory() {
+    if (FilesOnly()) return std::getenv("ZELVANE_PRINT_DIR");
+    return QFile::encodeName(QDir::homePath()).toStdString();
+}
+
+std::vector<std::string> PrinterQueues() {
+    std::vector<std::string> queues;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        queues.push_back(name.toStdString());
+    return queues;
+}
+
+QPageSize DefaultPageSize(const std::string& queue) {
+    if (!queue.empty()) {
+        const QPageSize own =
+            QPrinterInfo::printerInfo(QString::fromStdString(queue)).defaultPageSize();
+        if (own.isValid()) return own;
+    }
+    return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                : QPageSize::A4);
+}
 
 TPrinter::TPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 
 TPrinter::~TPrinter() = default;
 
-bool TPrinter::ToDirectory() const {
-    if (std::getenv("ZELVANE_PRINT_DIR") && *std::getenv("ZELVANE_PRINT_DIR")) return true;
-    // A file chosen in the set-up dialog is the user's; otherwise no printer means a PDF file.
-    return printer_->outputFileName().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty();
+std::string TPrinter::PrinterName() const {
+    if (FilesOnly()) return {};
+    if (chosenQueue_) return *chosenQueue_;
+    return QPrinterInfo::defaultPrinterName().toStdString();
+}
+
+void TPrinter::SetPrinterName(const std::string& queue) {
+    chosenQueue_ = queue;
+}
+
+QPageSize TPrinter::PageSize() const {
+    return pageSize_ ? *pageSize_ : DefaultPageSize(PrinterName());
+}
+
+void TPrinter::SetUpDevice(const std::string& queue) {
+    if (queue.empty()) {
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+    } else {
+        printer_->setOutputFormat(QPrinter::NativeFormat);
+        printer_->setPrinterName(QString::fromStdString(queue));
+        if (printer_->outputFormat() != QPrinter::NativeFormat ||
+            printer_->printerName().toStdString() != queue)
+            throw EPrinter("Printer selected is not valid");
+    }
+    // Setting the size again also takes the queue's printable margins.
+    printer_->setPageSize(PageSize());
+    printer_->setPageOrientation(orientation_);
+    // The whole sheet is the printable area of a file.
+    if (queue.empty()) printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
 void TPrinter::BeginDoc() {
     if (Printing()) throw EPrinter("Printing in progress");
     aborted_ = false;
-    jobFile_.clear();
-    if (ToDirectory()) {
+    jobQueue_ = PrinterName();
+    SetUpDevice(jobQueue_);
+    // Qt sends nothing itself: a job with a file name is only written, and sent by EndDoc.
+    // The queue's file has no .pdf suffix, which would make Qt leave the queue's settings.
+    if (jobQueue_.empty()) {
         jobDir_ = PrintDirectory();
-        jobFile_ = jobDir_ + "/.~print-" + std::to_string(::getpid()) + ".pdf";
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(QString::fromStdString(jobFile_));
-        // The whole sheet is the printable area of a file.
-        printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        jobFile_ = ReserveFile(jobDir_ + "/.~print-XXXXXX.pdf", 4);
+    } else {
+        jobFile_ = ReserveFile(
+            QFile::encodeName(QDir::tempPath()).toStdString() + "/zelvane-job-XXXXXX", 0);
     }
-    printer_->setDocName(FromAnsi(Title));
+    if (jobFile_.empty())
+        throw EPrinter("Unable to write print file in " +
+                       (jobQueue_.empty() ? jobDir_ : QDir::tempPath().toStdString()));
+    printer_->setOutputFileName(QFile::decodeName(jobFile_.c_str()));
+    printer_->setDocName(QFile::decodeName(Title.c_str()));
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer_.get())) {
-        if (!jobFile_.empty()) printer_->setOutputFileName(QString());
+        DeleteFile(std::exchange(jobFile_, {}));
         throw EPrinter("Printer selected is not valid");
     }
+    // The picture's own pixels: without the hint Qt stores pictures as JPEG.
+    painter->setRenderHint(QPainter::LosslessImageRendering);
     painter_ = std::move(painter);
 }
 
 void TPrinter::EndDoc() {
     if (!Printing()) throw EPrinter("Printer is not currently printing");
-    if (aborted_) printer_->abort();
-    painter_->end();
+    const bool written = painter_->end();
     painter_.reset();
-    if (jobFile_.empty()) return;
-    printer_->setOutputFileName(QString());
-    QFile job(QString::fromStdString(jobFile_));
-    if (aborted_) {
-        job.remove();
+    const std::string file = std::exchange(jobFile_, {});
+    if (aborted_ || !written) {
+        DeleteFile(file);
+        if (!aborted_) throw EPrinter("Unable to write print file " + file);
         return;
     }
-    QDir dir(QString::fromStdString(jobDir_));
-    // QFile::rename never replaces a file: a name taken meanwhile is tried again.
+    if (!jobQueue_.empty()) {
+        SendJob(file);
+        return;
+    }
+    ShareAsUsual(file);
+    // A name taken meanwhile is never replaced: the next one is tried.
     for (int tries = 0; tries < 100; ++tries)
-        if (job.rename(NextJobName(dir))) return;
-    job.remove();
+        if (RenameFile(file, NextJobName(jobDir_))) return;
+    DeleteFile(file);
     throw EPrinter("Unable to write print file in " + jobDir_);
+}
+
+void TPrinter::SendJob(const std::string& file) {
+    cups_option_t* options = nullptr;
+    int count = cupsAddOption("media", printer_->pageLayout().pageSize().key().toUtf8().constData(),
+                              0, &options);
+    if (printer_->pageLayout().orientation() == QPageLayout::Landscape)
+        count = cupsAddOption("landscape", "", count, &options);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, jobQueue_.c_str(), file.c_str(),
+                                   Title.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    DeleteFile(file);
+    if (job == 0)
+        throw EPrinter("Unable to send the job to printer " + jobQueue_ + ": " +
+                       cupsLastErrorString());
 }
 
 void TPrinter::Abort() {
@@ -128,13 +216,6 @@ TPrinter* Printer() {
     // Never destroyed: a static destructor would run after the application is gone.
     static TPrinter* printer = new TPrinter;
     return printer;
-}
-
-bool TPrinterSetupDialog::Execute() {
-    if (TCommonDialogBackend* backend = CommonDialogBackend()) return backend->Execute(*this);
-    QPrintDialog dialog(&Printer()->Device(), QApplication::activeWindow());
-    dialog.setWindowTitle("Print Setup");
-    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace vcl

@@ -416,7 +416,6 @@ TEST_F(ConfigFile, DamagedFieldFallsBackAloneToItsDefault) {
          [&](TSettings& s) { s.PrintedWidth = defaults.PrintedWidth; }},
         {"width infinite", 133, real(std::numeric_limits<float>::infinity()),
          [&](TSettings& s) { s.PrintedWidth = defaults.PrintedWidth; }},
-        {"width 0", 133, real(0.0f), [&](TSettings& s) { s.PrintedWidth = defaults.PrintedWidth; }},
         {"width negative", 133, real(-2.5f),
          [&](TSettings& s) { s.PrintedWidth = defaults.PrintedWidth; }},
         {"hints flag 2", 137, {2}, [&](TSettings& s) { s.ShowHints = defaults.ShowHints; }},

@@ -209,3 +209,45 @@ TEST_F(CropWindow, TheMouseDragsTheFrameAndTheMenuCrops) {
     ASSERT_EQ(Preview()->Width(), 100);
     EXPECT_EQ(Pixel(*Preview(), 0, 0), Pattern(20, 30));
 }
+
+TEST_F(CropWindow, ThePopupsSeparatorIsALineWithoutText) {
+    PutPattern(100, 100);
+    QRect separator, item;
+    QImage menu;
+    Crop([&] {
+        Drag(10, 10, 60, 60);
+        ASSERT_TRUE(WaitUntil([&] { return crop_->CropPopupMenu->isVisible(); }, 2s));
+        QTest::qWait(50);
+        separator = crop_->CropPopupMenu->actionGeometry(crop_->N1);
+        item = crop_->CropPopupMenu->actionGeometry(crop_->CancelItem);
+        menu = crop_->CropPopupMenu->grab().toImage();
+        crop_->CropPopupMenu->hide();
+    });
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_LT(separator.height(), item.height());
+    // The line is light; a caption would be drawn in the dark text colour.
+    const qreal scale = menu.devicePixelRatio();
+    int dark = 0;
+    for (int y = separator.top(); y <= separator.bottom(); ++y)
+        for (int x = separator.left(); x <= separator.right(); ++x)
+            if (qGray(menu.pixel(QPoint(x, y) * scale)) < 128) ++dark;
+    EXPECT_EQ(dark, 0);
+}
+
+TEST_F(CropWindow, EveryOtherKeyOfTheKeyboardClosesTheWindow) {
+    PutPattern(100, 100);
+    // Typed on the X server's keyboard, as the user types them.
+    for (const char* key : {",", ".", "-", "/", ";", "Caps_Lock", "Pause", "Menu", "Super_L"}) {
+        bool closed = false;
+        Crop([&] {
+            crop_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(crop_));
+            TypeChord({key});
+            closed = WaitUntil([&] { return !crop_->isVisible(); }, 2s);
+        });
+        EXPECT_TRUE(closed) << key;
+        EXPECT_EQ(crop_->Tag, 0);
+        // Caps Lock is a lock: a second press leaves the keyboard as it was.
+        if (std::string(key) == "Caps_Lock") TypeChord({key});
+    }
+}

@@ -1,4 +1,4 @@
-// The dispatcher, posted messages across the X server, hints and alignment.
+// The dispatcher, posted messages across the X server, hints, alignment and key codes.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -10,7 +10,9 @@
 #include <win/WindowServices.h>
 #include <win/XConnection.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStatusTipEvent>
 
@@ -154,4 +156,78 @@ TEST(Windows, ShowTheirOwnTitleAndOnlyTheirBorderIcons) {
         EXPECT_EQ((functions & FuncMaximize) != 0, c.maximize);
     }
     Application->SetTitle("");
+}
+
+TEST(VirtualKeys, EveryKeyHasTheCodeOfItsUSKey) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 xKeyCode;
+        uint16_t code;
+    } cases[] = {
+        {Qt::Key_Q, Qt::NoModifier, 0, 'Q'},
+        {Qt::Key_7, Qt::NoModifier, 0, '7'},
+        {Qt::Key_F1, Qt::NoModifier, 0, VK_F1},
+        {Qt::Key_F24, Qt::NoModifier, 0, VK_F1 + 23},
+        {Qt::Key_Comma, Qt::NoModifier, 0, VK_OEM_COMMA},
+        {Qt::Key_Less, Qt::ShiftModifier, 0, VK_OEM_COMMA},
+        {Qt::Key_Colon, Qt::ShiftModifier, 0, VK_OEM_1},
+        {Qt::Key_Exclam, Qt::ShiftModifier, 0, '1'},
+        {Qt::Key_AsciiTilde, Qt::ShiftModifier, 0, VK_OEM_3},
+        {Qt::Key_5, Qt::KeypadModifier, 0, VK_NUMPAD0 + 5},
+        {Qt::Key_Plus, Qt::KeypadModifier, 0, VK_ADD},
+        {Qt::Key_Slash, Qt::KeypadModifier, 0, VK_DIVIDE},
+        {Qt::Key_Enter, Qt::KeypadModifier, 0, VK_RETURN},
+        {Qt::Key_Home, Qt::KeypadModifier, 0, VK_HOME},
+        {Qt::Key_SysReq, Qt::AltModifier, 0, VK_SNAPSHOT},
+        {Qt::Key_Pause, Qt::NoModifier, 0, VK_PAUSE},
+        {Qt::Key_CapsLock, Qt::NoModifier, 0, VK_CAPITAL},
+        {Qt::Key_Menu, Qt::NoModifier, 0, VK_APPS},
+        {Qt::Key_Super_L, Qt::NoModifier, 0, VK_LWIN},
+        {Qt::Key_Meta, Qt::NoModifier, 0, VK_LWIN},
+        {Qt::Key_VolumeUp, Qt::NoModifier, 0, VK_VOLUME_UP},
+        // Keys of other layouts by their place: Cyrillic "ef" where A is, a-umlaut where ' is.
+        {0x0424, Qt::NoModifier, 38, 'A'},
+        {Qt::Key_Adiaeresis, Qt::NoModifier, 48, VK_OEM_7},
+        {Qt::Key_Dead_Circumflex, Qt::NoModifier, 49, VK_OEM_3},
+        {Qt::Key_Less, Qt::NoModifier, 94, VK_OEM_COMMA},
+        {Qt::Key_unknown, Qt::NoModifier, 94, VK_OEM_102},
+        {Qt::Key_unknown, Qt::NoModifier, 0, VK_UNMAPPED},
+        {Qt::Key_Hyper_L, Qt::NoModifier, 207, VK_UNMAPPED},
+    };
+    for (const Case& c : cases) {
+        QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.xKeyCode, 0, 0);
+        EXPECT_EQ(VirtualKeyOf(&event), c.code)
+            << std::hex << c.key << " at " << std::dec << c.xKeyCode;
+    }
+}
+
+TEST(KeyPreview, TheMenuKeyReachesTheKeyHandlerBeforeTheContextMenu) {
+    for (bool consumed : {false, true}) {
+        SCOPED_TRACE(consumed ? "consumed" : "passed on");
+        TForm form(nullptr);
+        auto* field = new QWidget(&form);
+        field->setFocusPolicy(Qt::StrongFocus);
+        field->setContextMenuPolicy(Qt::CustomContextMenu);
+        std::vector<std::string> seen;
+        QObject::connect(field, &QWidget::customContextMenuRequested,
+                         [&] { seen.push_back("menu"); });
+        form.KeyPreview = true;
+        form.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState) {
+            seen.push_back("key " + std::to_string(key));
+            if (consumed) key = 0;
+        };
+        form.show();
+        form.activateWindow();
+        field->setFocus();
+        ASSERT_TRUE(testing_support::WaitUntil(
+            [&] { return QApplication::activeWindow() == &form && field->hasFocus(); }, 5s));
+        testing_support::TypeChord({"Menu"}); // on the X server's keyboard
+        testing_support::WaitUntil([&] { return seen.size() >= (consumed ? 1u : 2u); }, 2s);
+        QCoreApplication::processEvents();
+        const std::vector<std::string> expected = consumed
+                                                      ? std::vector<std::string>{"key 93"}
+                                                      : std::vector<std::string>{"key 93", "menu"};
+        EXPECT_EQ(seen, expected);
+    }
 }

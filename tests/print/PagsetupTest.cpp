@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 
+#include <capture/Config.h>
 #include <vcl/Text.h>
 
 #include <QApplication>
@@ -83,4 +84,21 @@ TEST_F(MainWindow, PageSetupCancelStoresNothingAndShowingReloadsTheSettings) {
     EXPECT_EQ(Settings.PageWidthIndex, 3);
     EXPECT_FLOAT_EQ(Settings.PrintedWidth, 1.0f / 2.54f);
     EXPECT_FALSE(pageSetup_->isVisible());
+}
+
+TEST_F(MainWindow, ACustomWidthOfZeroSurvivesARestart) {
+    // "0.004" is above 0, so it is valid; it prints 0 inches wide.
+    pageSetup_->FormShow();
+    pageSetup_->RadioGroup1->SetItemIndex(CustomPageWidthIndex);
+    pageSetup_->Edit1->setText("0.004");
+    pageSetup_->OKButtonClick(pageSetup_);
+    ASSERT_EQ(Settings.PrintedWidth, 0.0f);
+    WriteConfiguration();
+    Settings = TSettings();
+    ReadConfiguration();
+    EXPECT_EQ(Settings.PageWidthIndex, CustomPageWidthIndex);
+    EXPECT_EQ(Settings.CustomWidthText, " 0.00");
+    EXPECT_EQ(Settings.PrintedWidth, 0.0f);
+    pageSetup_->FormShow();
+    EXPECT_EQ(pageSetup_->Edit1->text(), "0.00");
 }

@@ -1,5 +1,6 @@
-// Printing from the main window: one PDF job per picture, its title, the printed width and
-// centring, print-all with its question, aborting a job and jobs started while one prints.
+// Printing from the main window: one PDF job per picture, its title, the printed rectangle to
+// the device pixel, the picture's own pixels in every band, print-all with its question,
+// aborting a job, jobs started while one prints, and what Printer Setup chooses for later jobs.
 #include <gtest/gtest.h>
 
 #include "PdfPages.h"
@@ -10,6 +11,11 @@
 #include <vcl/Printers.h>
 #include <vcl/StdDialogs.h>
 
+#include <QPrinter>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -17,13 +23,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 using namespace vcl;
 using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int Dpi = 20; // the resolution the pages are rendered at for checking
+// No print system: jobs go to the numbered files, and no test reaches a real printer.
+class NoPrintSystem : public ::testing::Environment {
+  public:
+    void SetUp() override { setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1); }
+};
+const auto* const noPrintSystem = ::testing::AddGlobalTestEnvironment(new NoPrintSystem);
 
 class Printing : public MainWindow {
   protected:
@@ -31,10 +43,21 @@ class Printing : public MainWindow {
         MainWindow::SetUp();
         setenv("ZELVANE_PRINT_DIR", out_.Path().c_str(), 1);
         PrintAbortRequested = false;
+        resolution_ = Printer()->Device().resolution();
+        pageSize_ = Printer()->PageSize();
+        orientation_ = Printer()->Orientation();
     }
     void TearDown() override {
         unsetenv("ZELVANE_PRINT_DIR");
+        Printer()->Device().setResolution(resolution_);
+        Printer()->SetPageSize(pageSize_);
+        Printer()->SetOrientation(orientation_);
         MainWindow::TearDown();
+    }
+    // The printer of the worked examples: 300 dots per inch, a printable area of 2400 by 3150.
+    void UseExamplePrinter() {
+        Printer()->Device().setResolution(300);
+        Printer()->SetPageSize(QPageSize(QSizeF(8, 10.5), QPageSize::Inch));
     }
     // Every file in the output directory, by name.
     std::vector<std::string> Files() const {
@@ -49,6 +72,16 @@ class Printing : public MainWindow {
             titles.push_back(ReadPdfInfo(out_ / name).title);
         return titles;
     }
+    // The one job printed since the directory was emptied.
+    std::string OnlyJob() const {
+        const std::vector<std::string> files = Files();
+        EXPECT_EQ(files, std::vector<std::string>{"print-0001.pdf"});
+        return out_ / "print-0001.pdf";
+    }
+    void EmptyOutput() {
+        for (const std::string& name : Files())
+            fs::remove(out_ / name);
+    }
     // Runs the action once, from inside the abort procedure, while the job of the title prints.
     void WhilePrinting(const std::string& title, std::function<void()> action) {
         auto* timer = new QTimer(form_);
@@ -61,66 +94,116 @@ class Printing : public MainWindow {
         timer->start();
     }
     TempDir out_;
+    int resolution_ = 0;
+    QPageSize pageSize_;
+    QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
 };
+
+// The picture's pixels as the preview holds them, in 8-bit colour.
+QImage StoredPixels(const std::string& path) {
+    TBitmap bmp;
+    bmp.LoadFromFile(path);
+    return bmp.ToImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
-TEST_F(Printing, ThePreviewIsOneJobAtThePrintedWidth) {
+TEST_F(Printing, ThePrintedRectangleIsExactToTheDevicePixel) {
+    UseExamplePrinter();
     struct Case {
+        int w, h;
         float width;
         bool centre;
-    } cases[] = {{3.0f, false}, {2.0f, true}, {0.5f, true}};
-    StoreBitmap("00000000.bmp", 80, 60);
+        QRect drawn; // left, top to right, bottom
+    } cases[] = {
+        {640, 480, 3.0f, false, QRect(QPoint(0, 0), QPoint(900, 675))},
+        {640, 480, 3.0f, true, QRect(QPoint(750, 1237), QPoint(1650, 1912))},
+        {1024, 768, 8.0f, false, QRect(QPoint(0, 0), QPoint(2400, 1800))},
+        {1024, 768, 8.0f, true, QRect(QPoint(0, 675), QPoint(2400, 2475))},
+        {640, 480, 3.9370079f, false, QRect(QPoint(0, 0), QPoint(1181, 885))}, // 10 cm
+        {640, 480, 3.9370079f, true, QRect(QPoint(609, 1132), QPoint(1790, 2017))},
+        // Wider than the page: the halves are cut toward zero, as is 3001.5 to 3001.
+        {640, 480, 10.005f, true, QRect(QPoint(-300, 449), QPoint(2701, 2700))},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
-        for (const std::string& name : Files())
-            fs::remove(out_ / name);
+        SCOPED_TRACE(std::to_string(c.w) + " at " + std::to_string(c.width) +
+                     (c.centre ? " centred" : ""));
+        EmptyOutput();
+        StoreBitmap("00000000.bmp", c.w, c.h);
         Settings.PrintedWidth = c.width;
         Settings.CenterOnPage = c.centre;
         Select("00000000.bmp");
         form_->PrintButtonClick(form_);
         EXPECT_FALSE(form_->abortprinting->isVisible());
-        ASSERT_EQ(Files(), std::vector<std::string>{"print-0001.pdf"});
-        TPdfJob job = ReadPdfInfo(out_ / "print-0001.pdf");
-        EXPECT_EQ(job.title, "DAXO: 00000000.bmp");
-        EXPECT_EQ(job.pages, 1);
-        TInkBox ink = ReadInkBox(out_ / "print-0001.pdf", Dpi);
-        EXPECT_NEAR(ink.width, c.width * Dpi, 1.5);
-        EXPECT_NEAR(ink.height, c.width * 0.75 * Dpi, 1.5);
-        if (c.centre) {
-            EXPECT_NEAR(ink.left, (ink.pageWidth - ink.width) / 2.0, 1.5);
-            EXPECT_NEAR(ink.top, (ink.pageHeight - ink.height) / 2.0, 1.5);
+        EXPECT_EQ(Printer()->PageWidth(), 2400);
+        EXPECT_EQ(Printer()->PageHeight(), 3150);
+        const std::string job = OnlyJob();
+        TPdfJob info = ReadPdfInfo(job);
+        EXPECT_EQ(info.title, "DAXO: 00000000.bmp");
+        EXPECT_EQ(info.pages, 1);
+        const QRectF box = DrawnBox(ReadPdfImages(job));
+        const QRectF expected(c.drawn.left(), c.drawn.top(), c.drawn.right() - c.drawn.left(),
+                              c.drawn.bottom() - c.drawn.top());
+        EXPECT_NEAR(box.left(), expected.left(), 0.01);
+        EXPECT_NEAR(box.top(), expected.top(), 0.01);
+        EXPECT_NEAR(box.right(), expected.right(), 0.01);
+        EXPECT_NEAR(box.bottom(), expected.bottom(), 0.01);
+    }
+}
+
+TEST_F(Printing, EveryBandHoldsTheStoredPicturesOwnPixels) {
+    // Pure colours beside one another, at every depth a stored file may have.
+    const auto colour = [](int x, int y) {
+        const uint8_t levels[] = {0, 255, 128, 64};
+        return TPaletteEntry{levels[x % 4], levels[(x / 4 + y) % 4], levels[y % 4]};
+    };
+    for (int bits : {1, 4, 8, 24}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits");
+        EmptyOutput();
+        TBitmap bmp(97, 301, bits);
+        if (bits <= 8) {
+            std::vector<TPaletteEntry> palette;
+            for (int i = 0; i < (1 << bits); ++i)
+                palette.push_back(colour(i * 7, i * 3));
+            if (bits == 1) palette = {{255, 0, 0}, {0, 0, 255}}; // not black and white
+            bmp.SetPalette(palette);
+            for (int y = 0; y < bmp.Height(); ++y)
+                for (int x = 0; x < bmp.Width(); ++x)
+                    bmp.ScanLine(y)[x] = static_cast<uint8_t>((x * 5 + y * 3) % (1 << bits));
         } else {
-            EXPECT_EQ(ink.left, 0);
-            EXPECT_EQ(ink.top, 0);
+            for (int y = 0; y < bmp.Height(); ++y)
+                for (int x = 0; x < bmp.Width(); ++x) {
+                    const TPaletteEntry c = colour(x, y);
+                    uint8_t* p = bmp.ScanLine(y) + 4 * x;
+                    p[0] = c.Blue;
+                    p[1] = c.Green;
+                    p[2] = c.Red;
+                }
         }
+        bmp.SaveToFile(Stored("00000000.bmp"));
+        Select("00000000.bmp");
+        Settings.PrintedWidth = 2.0f;
+        form_->PrintButtonClick(form_);
+        const std::vector<TPdfImage> bands = ReadPdfImages(OnlyJob());
+        ASSERT_GT(bands.size(), 1u);
+        for (const TPdfImage& band : bands)
+            EXPECT_EQ(band.encoding, "image");
+        EXPECT_EQ(DifferingPixels(StackedImages(bands), StoredPixels(Stored("00000000.bmp"))), 0);
     }
 }
 
 TEST_F(Printing, AnEditedPreviewIsPrintedUnderTheSelectedFilesName) {
+    UseExamplePrinter();
     StoreBitmap("00000003.bmp", 80, 60);
     Select("00000003.bmp");
     PutPicture(40, 80); // an edit: twice as high as wide
     Settings.PrintedWidth = 2.0f;
     form_->PrintButtonClick(form_);
-    ASSERT_EQ(Files().size(), 1u);
-    EXPECT_EQ(ReadPdfInfo(out_ / Files()[0]).title, "DAXO: 00000003.bmp");
-    TInkBox ink = ReadInkBox(out_ / Files()[0], Dpi);
-    EXPECT_NEAR(ink.width, 2 * Dpi, 1.5);
-    EXPECT_NEAR(ink.height, 4 * Dpi, 1.5);
-}
-
-TEST_F(Printing, APictureWiderThanThePageIsCentredOverIt) {
-    StoreBitmap("00000000.bmp", 80, 20);
-    Select("00000000.bmp");
-    Settings.PrintedWidth = 40.0f; // far wider than any sheet
-    Settings.CenterOnPage = true;
-    form_->PrintButtonClick(form_);
-    ASSERT_EQ(Files().size(), 1u);
-    TInkBox ink = ReadInkBox(out_ / Files()[0], Dpi);
-    EXPECT_EQ(ink.left, 0);
-    EXPECT_EQ(ink.width, ink.pageWidth);
-    EXPECT_NEAR(ink.height, 10 * Dpi, 1.5);
-    EXPECT_NEAR(ink.top, (ink.pageHeight - ink.height) / 2.0, 1.5);
+    const std::string job = OnlyJob();
+    EXPECT_EQ(ReadPdfInfo(job).title, "DAXO: 00000003.bmp");
+    const std::vector<TPdfImage> bands = ReadPdfImages(job);
+    EXPECT_EQ(DrawnBox(bands), QRectF(0, 0, 600, 1200));
+    EXPECT_EQ(StackedImages(bands).size(), QSize(40, 80));
 }
 
 TEST_F(Printing, AZeroWidthSendsAnEmptyPageAndNothingPreviewedSendsNothing) {
@@ -134,7 +217,7 @@ TEST_F(Printing, AZeroWidthSendsAnEmptyPageAndNothingPreviewedSendsNothing) {
     form_->PrintButtonClick(form_);
     ASSERT_EQ(Files().size(), 1u);
     EXPECT_EQ(ReadPdfInfo(out_ / Files()[0]).pages, 1);
-    EXPECT_EQ(ReadInkBox(out_ / Files()[0], Dpi).width, 0);
+    EXPECT_TRUE(ReadPdfImages(out_ / Files()[0]).empty());
 }
 
 TEST_F(Printing, PrintAllAsksThenPrintsEachFileAsItsOwnJob) {
@@ -246,4 +329,83 @@ TEST_F(Printing, ThePanelAndTheSetupCommandsReachTheirHandlers) {
     PrintAbortRequested = false;
     form_->SpeedButton3->click();
     EXPECT_TRUE(PrintAbortRequested);
+}
+
+namespace {
+// Runs the steps on the set-up dialog once it shows.
+void WhenSetupShows(QObject* owner, std::function<void(QDialog*)> steps) {
+    auto* timer = new QTimer(owner);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, steps] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!window || window->windowTitle() != "Print Setup") return;
+        timer->stop();
+        timer->deleteLater();
+        steps(window);
+    });
+    timer->start();
+}
+void Press(QDialog* window, QDialogButtonBox::StandardButton which) {
+    auto* buttons = window->findChild<QDialogButtonBox*>();
+    if (buttons && buttons->button(which))
+        buttons->button(which)->click();
+    else
+        window->reject();
+}
+} // namespace
+
+TEST_F(Printing, PrinterSetupChoosesTheSheetAndEachLaterJobStaysAFileOfItsOwn) {
+    // No printer and no print directory: the jobs are the numbered files of the home directory.
+    unsetenv("ZELVANE_PRINT_DIR");
+    const std::string home = std::getenv("HOME");
+    setenv("HOME", out_.Path().c_str(), 1);
+    for (const char* name : {"00000000.bmp", "00000001.bmp", "00000002.bmp"})
+        StoreBitmap(name, 80, 60);
+    Settings.PrintedWidth = 1.0f;
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+    std::vector<std::string> offered;
+    bool shown = false;
+    WhenSetupShows(form_, [&](QDialog* window) {
+        shown = true;
+        auto* printers = window->findChild<QComboBox*>("Printers");
+        auto* sizes = window->findChild<QComboBox*>("PaperSize");
+        auto* landscape = window->findChild<QRadioButton*>("Landscape");
+        if (printers && sizes && landscape) {
+            for (int i = 0; i < printers->count(); ++i)
+                offered.push_back(printers->itemText(i).toStdString());
+            landscape->click();
+            sizes->setCurrentIndex(sizes->findText("Letter / ANSI A"));
+        }
+        Press(window, QDialogButtonBox::Ok);
+    });
+    QTest::keyClick(form_, Qt::Key_F2);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(offered,
+              std::vector<std::string>{"PDF files (print-NNNN.pdf in " + out_.Path() + ")"});
+
+    form_->PrintAllImageFilesItemClick(nullptr);
+    // Cancel keeps the choice.
+    WhenSetupShows(form_, [](QDialog* window) {
+        if (auto* portrait = window->findChild<QRadioButton*>("Portrait")) portrait->click();
+        Press(window, QDialogButtonBox::Cancel);
+    });
+    form_->PrinterSetupItem->trigger();
+    Select("00000001.bmp");
+    form_->PrintButtonClick(form_);
+    setenv("HOME", home.c_str(), 1);
+
+    EXPECT_EQ(Files(), (std::vector<std::string>{"print-0001.pdf", "print-0002.pdf",
+                                                 "print-0003.pdf", "print-0004.pdf"}));
+    EXPECT_EQ(JobTitles(), (std::vector<std::string>{"DAXO: 00000000.bmp", "DAXO: 00000001.bmp",
+                                                     "DAXO: 00000002.bmp", "DAXO: 00000001.bmp"}));
+    // A file like any other, not one for its owner alone.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(out_ / "print-0001.pdf").permissions()), 0666 & ~mask);
+    for (int n = 1; n <= 4; ++n) {
+        const TPdfJob job = ReadPdfInfo(out_ / ("print-000" + std::to_string(n) + ".pdf"));
+        EXPECT_NEAR(job.widthPts, 792, 0.5) << n;
+        EXPECT_NEAR(job.heightPts, 612, 0.5) << n;
+    }
 }

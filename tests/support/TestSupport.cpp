@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <signal.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -192,19 +193,18 @@ xcb_keycode_t KeyCodeOf(const std::string& name) {
     const win::XDisplay& d = win::Display();
     std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(
         xcb_key_symbols_alloc(d.conn), xcb_key_symbols_free);
-    xcb_keysym_t sym = name == "Alt_L"     ? XK_Alt_L
-                       : name == "Shift_L" ? XK_Shift_L
-                       : name == "Escape"  ? XK_Escape
-                       : name == "F4"      ? XK_F4
-                       : name == "F5"      ? XK_F5
-                       : name == "F6"      ? XK_F6
-                       : name == "F7"      ? XK_F7
-                       : name == "F8"      ? XK_F8
-                       : name == "Print"   ? XK_Print
-                       : name == "Return"  ? XK_Return
-                       : name == "Home"    ? XK_Home
-                       : name == "Tab"     ? XK_Tab
-                                           : static_cast<xcb_keysym_t>(name[0]);
+    static const std::map<std::string, xcb_keysym_t> named = {
+        {"Alt_L", XK_Alt_L}, {"Shift_L", XK_Shift_L}, {"Escape", XK_Escape},
+        {"F2", XK_F2},       {"F4", XK_F4},           {"F5", XK_F5},
+        {"F6", XK_F6},       {"F7", XK_F7},           {"F8", XK_F8},
+        {"Print", XK_Print}, {"Return", XK_Return},   {"Home", XK_Home},
+        {"Tab", XK_Tab},     {"Up", XK_Up},           {"Down", XK_Down},
+        {"Left", XK_Left},   {"Right", XK_Right},     {"Caps_Lock", XK_Caps_Lock},
+        {"Pause", XK_Pause}, {"Menu", XK_Menu},       {"Super_L", XK_Super_L},
+    };
+    auto it = named.find(name);
+    // A single character names its own keysym.
+    xcb_keysym_t sym = it != named.end() ? it->second : static_cast<xcb_keysym_t>(name[0]);
     std::unique_ptr<xcb_keycode_t, win::FreeDeleter> code(
         xcb_key_symbols_get_keycode(symbols.get(), sym));
     if (!code || *code == XCB_NO_SYMBOL) throw std::runtime_error("no keycode for " + name);
