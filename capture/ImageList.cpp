@@ -4,6 +4,7 @@
 
 #include <vcl/Classes.h>
 #include <vcl/SysUtils.h>
+#include <vcl/Text.h>
 #include <win/FileNames.h>
 
 #include <cstdio>
@@ -54,7 +55,8 @@ void WriteImageList(const std::string& path, const std::string& imageDir,
         std::string withEnd = text + "\r\n";
         file.WriteBuffer(withEnd.data(), withEnd.size());
     };
-    line(vcl::UpperCase(imageDir) + " Image File Information");
+    // Paths and names go in as the file system's bytes.
+    line(vcl::UpperCasePath(imageDir) + " Image File Information");
     line("Report Generated At: " + dated(now));
     line("");
     line(ReportColumns("   File Name   ", "            Date         ", "   Size (bytes)"));

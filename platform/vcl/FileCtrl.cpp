@@ -47,6 +47,16 @@ QIcon FileGlyph() {
     }();
     return icon;
 }
+
+// An item keeps the entry's real name, the file system's bytes; it shows what they decode to.
+std::string NameOf(const QListWidgetItem* item) {
+    return item->data(Qt::UserRole).toByteArray().toStdString();
+}
+
+void ShowName(QListWidgetItem* item, const std::string& name) {
+    item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    item->setText(FromPath(name));
+}
 } // namespace
 
 TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
@@ -87,7 +97,7 @@ void TFileListBox::SetDirectory(const std::string& directory) {
 std::string TFileListBox::FileName() const {
     QListWidgetItem* it = currentItem();
     if (!it || !it->isSelected()) return {};
-    std::string name = ToAnsi(it->text());
+    std::string name = NameOf(it);
     return directory_ == "/" ? "/" + name : directory_ + "/" + name;
 }
 
@@ -102,7 +112,7 @@ void TFileListBox::SetItemIndex(int index) {
 
 std::string TFileListBox::Item(int index) const {
     QListWidgetItem* it = item(index);
-    return it ? ToAnsi(it->text()) : std::string();
+    return it ? NameOf(it) : std::string();
 }
 
 void TFileListBox::SelectItem(int index) {
@@ -112,7 +122,7 @@ void TFileListBox::SelectItem(int index) {
 }
 
 void TFileListBox::SetItem(int index, const std::string& text) {
-    if (QListWidgetItem* it = item(index)) it->setText(FromAnsi(text));
+    if (QListWidgetItem* it = item(index)) ShowName(it, text);
 }
 
 void TFileListBox::Update() {
@@ -137,7 +147,8 @@ void TFileListBox::Update() {
         return c != 0 ? c < 0 : a < b;
     });
     for (const std::string& name : names) {
-        auto* it = new QListWidgetItem(FromAnsi(name), this);
+        auto* it = new QListWidgetItem(this);
+        ShowName(it, name);
         if (showGlyphs_) it->setIcon(FileGlyph());
     }
     setCurrentRow(-1);

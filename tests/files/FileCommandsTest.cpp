@@ -134,18 +134,11 @@ TEST_F(Files, RenameAllFollowsTheFilesWhenTheListChangesDuringAQuestion) {
     StoreBitmap("b.bmp");
     StoreBitmap("c.bmp");
     // While the first question is open, another command deletes b.bmp and reads the list again.
-    struct Meddling : TScriptedDialogs {
-        std::function<void()> during;
-        bool InputQuery(const std::string& caption, const std::string& prompt,
-                        std::string& value) override {
-            if (during) std::exchange(during, nullptr)();
-            return TScriptedDialogs::InputQuery(caption, prompt, value);
-        }
-    } dialogs;
-    dialogs.during = [this] {
+    TScriptedDialogs dialogs;
+    dialogs.DuringNextQuestion([this] {
         fs::remove(Stored("b.bmp"));
         Refresh();
-    };
+    });
     dialogs.CancelInput();
     dialogs.Answer(mrNo);
     dialogs.AnswerInput("c2.bmp");
@@ -283,7 +276,12 @@ TEST_F(Files, ATargetHeldByAnUnlistedEntryStopsOnlyThatFile) {
     EXPECT_EQ(ReadFileBytes(Stored("00000001.bmp")), four);
     EXPECT_TRUE(fs::is_directory(Stored("00000000.BMP")));
     EXPECT_EQ(Settings.CaptureCounter, 1);
-    EXPECT_TRUE(dialogs.History().empty());
+    // It stops after the pass that got no further, and says why.
+    ASSERT_EQ(dialogs.History().size(), 1u);
+    EXPECT_EQ(dialogs.History()[0].type, mtWarning);
+    EXPECT_EQ(dialogs.History()[0].text,
+              "Zelvane: Resequencing stopped: 3.bmp cannot be renamed to 00000000.bmp (another "
+              "file holds that name).");
 }
 
 TEST_F(Files, CopyPutsThePreviewOnTheClipboard) {
