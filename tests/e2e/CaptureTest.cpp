@@ -33,13 +33,6 @@ std::string Daxo() {
     return BinDir() + "/daxo.exe";
 }
 
-// Pixels as 0xRRGGBB, top row first.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
 uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i)
@@ -84,29 +77,6 @@ uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
                 static_cast<uint32_t>(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x];
     }
     return ::testing::AssertionSuccess();
-}
-
-// The test's own look at the screen, independent of the program's grab: a Z-pixmap of the
-// root, which the 24-bit test display sends as 32-bit little-endian pixels.
-Image GrabScreen(const RECT& r) {
-    const win::XDisplay& d = win::Display();
-    Image image;
-    int width = r.right - r.left, height = r.bottom - r.top;
-    win::XReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        d.conn,
-        xcb_get_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, d.root, static_cast<int16_t>(r.left),
-                      static_cast<int16_t>(r.top), static_cast<uint16_t>(width),
-                      static_cast<uint16_t>(height), ~0u),
-        nullptr));
-    if (!reply || xcb_get_image_data_length(reply.get()) != width * height * 4) return image;
-    const uint8_t* data = xcb_get_image_data(reply.get());
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] =
-            static_cast<uint32_t>(data[4 * i + 2]) << 16 | data[4 * i + 1] << 8 | data[4 * i];
-    return image;
 }
 
 bool Inside(const RECT& r, int x, int y) {
@@ -419,15 +389,8 @@ TEST_F(DaxoCapture, ATargetThatCannotBeReplacedKeepsItsContents) {
     // "Replace existing" is answered Yes, the error and the advice box OK, each with Return.
     for (const char* title : {"Confirm", "Error", "Information"}) {
         SCOPED_TRACE(title);
-        HWND box = 0;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                for (HWND w : VisibleWindowsOf(daxo_->Pid()))
-                    if (w != main_) box = w;
-                return box != 0;
-            },
-            5s))
-            << "no message box; the store holds " << Listing(Store());
+        HWND box = WaitForOtherWindowOf(daxo_->Pid(), main_, 5s);
+        ASSERT_NE(box, 0u) << "no message box; the store holds " << Listing(Store());
         // The toolkit may add the application's name to the title.
         EXPECT_TRUE(win::GetWindowText(box).starts_with(title)) << win::GetWindowText(box);
         ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 5s));

@@ -310,9 +310,7 @@ namespace {
 // Answers a save dialog with a name chosen in advance.
 class ChosenName : public TCommonDialogBackend {
   public:
-    explicit ChosenName(std::string name) : name_(std::move(name)) {
-        SetCommonDialogBackend(this);
-    }
+    explicit ChosenName(std::string name) : name_(std::move(name)) { SetCommonDialogBackend(this); }
     ~ChosenName() override { SetCommonDialogBackend(nullptr); }
     bool Execute(TComponent& dialog) override {
         static_cast<TSaveDialog&>(dialog).FileName = name_;
@@ -345,19 +343,42 @@ TEST_F(Files, EveryQuestionBeforeADestructiveStepChecksTheFileAgain) {
         const char* holdingOther;       // a file that must keep the other program's bytes
     } cases[] = {
         // 00000001.bmp is selected; renumbering gives its name to 00000002.bmp.
-        {"Delete", [this] { form_->DeleteButtonClick(form_); }, resequenced, {},
-         "00000000.bmp 00000001.bmp", nullptr},
-        {"Rename", [this] { form_->RenameButtonClick(form_); }, resequenced, {"renamed.bmp"},
-         "00000000.bmp 00000001.bmp", nullptr},
-        {"BMP/JPG", [this] { form_->BMPJPGButtonClick(form_); }, replaced("00000001.jpg"), {},
-         "00000001.bmp 00000001.jpg 00000002.bmp", "00000001.jpg"},
-        {"Save To", [this] { form_->SaveToFileButtonClick(form_); }, replaced("00000002.bmp"), {},
-         "00000001.bmp 00000002.bmp", "00000002.bmp"},
-        {"Rename All", [this] { form_->RenameAllImageFilesItemClick(form_); },
-         replaced("00000001.bmp"), {"renamed.bmp", "second.bmp"}, "00000001.bmp second.bmp",
+        {"Delete",
+         [this] { form_->DeleteButtonClick(form_); },
+         resequenced,
+         {},
+         "00000000.bmp 00000001.bmp",
+         nullptr},
+        {"Rename",
+         [this] { form_->RenameButtonClick(form_); },
+         resequenced,
+         {"renamed.bmp"},
+         "00000000.bmp 00000001.bmp",
+         nullptr},
+        {"BMP/JPG",
+         [this] { form_->BMPJPGButtonClick(form_); },
+         replaced("00000001.jpg"),
+         {},
+         "00000001.bmp 00000001.jpg 00000002.bmp",
+         "00000001.jpg"},
+        {"Save To",
+         [this] { form_->SaveToFileButtonClick(form_); },
+         replaced("00000002.bmp"),
+         {},
+         "00000001.bmp 00000002.bmp",
+         "00000002.bmp"},
+        {"Rename All",
+         [this] { form_->RenameAllImageFilesItemClick(form_); },
+         replaced("00000001.bmp"),
+         {"renamed.bmp", "second.bmp"},
+         "00000001.bmp second.bmp",
          "00000001.bmp"},
-        {"Delete All", [this] { form_->DeleteAllImageFilesItemClick(form_); },
-         replaced("00000001.bmp"), {}, "00000001.bmp", "00000001.bmp"},
+        {"Delete All",
+         [this] { form_->DeleteAllImageFilesItemClick(form_); },
+         replaced("00000001.bmp"),
+         {},
+         "00000001.bmp",
+         "00000001.bmp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
