@@ -51,7 +51,12 @@ class TFileListBox : public QListWidget, public TObject {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    // The names of the directory's regular files that match the mask, as read.
+    std::vector<std::string> ReadNames() const;
     std::string mask_ = "*.*";
+    // Each row's name as the directory holds it (the file system's bytes); the row shows what
+    // they decode to.
+    std::vector<std::string> names_;
     std::string directory_;
     bool showGlyphs_ = false;
     bool filling_ = false;
