@@ -17,7 +17,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -327,6 +329,70 @@ TEST_F(DaxoCapture, TheProgramAloneGetsEveryNewFile) {
     EXPECT_EQ(ReadText(runs), "argc 2\n" + RealStored(0) + "\nargc 2\n" + RealStored(1) + "\n");
     EXPECT_TRUE(fs::exists(Stored(0)));
     EXPECT_TRUE(fs::exists(Stored(1)));
+}
+
+TEST_F(DaxoCapture, AddOnsNamedInAnotherCaseAreFoundAtTheStartAndByRemoteCommand) {
+    fs::copy_file(ZELVANE_ADDON_LIBRARY, dir_ / "DAXOADLL.DLL");
+    fs::copy_file(ZELVANE_ADDON_PROGRAM, dir_ / "DaxoAExe.EXE");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string calls = dir_ / "addon-calls.txt", runs = dir_ / "addon-program.txt";
+    TypeChord({"Print"});
+    ASSERT_TRUE(WaitUntil([&] { return Lines(ReadText(runs)).size() == 2; }, 5s))
+        << "the add-on program was not found at the start";
+    EXPECT_EQ(Lines(ReadText(calls)).size(), 1u) << "the add-on library was not found";
+
+    // Off, renamed to yet another case, and looked for again: -6 and -4, then -7 and -5.
+    for (int32_t code : {-6, -4})
+        win::PostMessage(main_, WM_REMOTECOMMAND, code, 0);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Stored(0)); }, 5s));
+    fs::rename(dir_ / "DAXOADLL.DLL", dir_ / "DaxoADll.Dll");
+    fs::rename(dir_ / "DaxoAExe.EXE", dir_ / "DAXOAEXE.exe");
+    for (int32_t code : {-7, -5, -16})
+        win::PostMessage(main_, WM_REMOTECOMMAND, code, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Lines(ReadText(runs)).size() == 4; }, 5s))
+        << "-5 did not find the add-on program";
+    EXPECT_EQ(Lines(ReadText(calls)).size(), 2u) << "-7 did not find the add-on library";
+    EXPECT_EQ(ReadText(runs), "argc 2\n" + RealStored(0) + "\nargc 2\n" + RealStored(1) + "\n");
+}
+
+// Past a file-size limit a save fails with its messages; the program goes on and leaves nothing
+// half-written. Temporaries of a save that a crash cut short go at the next start.
+TEST_F(DaxoCapture, AFileSizeLimitIsAWriteErrorAndStaleTemporariesGoAtTheStart) {
+    fs::create_directories(Store());
+    // One of a process that has ended, one of a process that still runs (this test).
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string stale = Store() + "/00000005.bmp.~" + std::to_string(ended) + ".0";
+    const std::string live = Store() + "/00000006.bmp.~" + std::to_string(getpid()) + ".0";
+    WriteFileBytes(stale, {'s'});
+    WriteFileBytes(live, {'l'});
+
+    // 1 MB: a full-screen capture takes almost 4.
+    daxo_ = std::make_unique<Program>(
+        "/bin/sh", std::vector<std::string>{"-c", "ulimit -f 2048 && exec \"$0\"", Daxo()},
+        dir_.Path());
+    main_ = WaitForWindowOf(daxo_->Pid(), 15s);
+    ASSERT_NE(main_, 0u);
+    ASSERT_TRUE(WaitForCaptureKey(main_, VK_SNAPSHOT, 5s));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+
+    TypeChord({"Print"});
+    for (const char* title : {"Error", "Information", "Warning"}) {
+        SCOPED_TRACE(title);
+        HWND box = WaitForOtherWindowOf(daxo_->Pid(), main_, 5s);
+        ASSERT_NE(box, 0u) << "no message box";
+        EXPECT_TRUE(win::GetWindowText(box).starts_with(title)) << win::GetWindowText(box);
+        ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 5s));
+        TypeChord({"Return"});
+        ASSERT_TRUE(
+            WaitUntil([&] { return !win::IsWindow(box) || !win::IsWindowVisible(box); }, 5s));
+    }
+    EXPECT_TRUE(daxo_->Running());
+    EXPECT_EQ(Listing(Store()), fs::path(live).filename().string());
+    fs::remove(live);
 }
 
 TEST_F(DaxoCapture, NumberingGoesOnAfterTheCounterAndTheStoredFiles) {
