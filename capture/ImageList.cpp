@@ -4,6 +4,7 @@
 
 #include <vcl/Classes.h>
 #include <vcl/SysUtils.h>
+#include <vcl/Text.h>
 #include <win/FileNames.h>
 
 #include <cstdio>
@@ -35,8 +36,10 @@ std::string ReportDateTime(const std::tm& time, const std::string& dateSeparator
 
 std::string ReportColumns(const std::string& name, const std::string& date,
                           const std::string& size) {
+    // A name is the file system's bytes: its width is that of the characters they show.
     auto right = [](const std::string& text, size_t width) {
-        return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+        const size_t shown = static_cast<size_t>(vcl::FromPath(text).size());
+        return shown >= width ? text : std::string(width - shown, ' ') + text;
     };
     return right(name, 15) + " " + right(date, 25) + " " + right(size, 15);
 }
@@ -54,7 +57,8 @@ void WriteImageList(const std::string& path, const std::string& imageDir,
         std::string withEnd = text + "\r\n";
         file.WriteBuffer(withEnd.data(), withEnd.size());
     };
-    line(vcl::UpperCase(imageDir) + " Image File Information");
+    // Paths and names go in as the file system's bytes.
+    line(vcl::UpperCasePath(imageDir) + " Image File Information");
     line("Report Generated At: " + dated(now));
     line("");
     line(ReportColumns("   File Name   ", "            Date         ", "   Size (bytes)"));

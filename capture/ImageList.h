@@ -20,8 +20,8 @@ std::optional<TImageFileEntry> FindImageFile(const std::string& directory, const
 // "mm/dd/yyyy hh:mm:ss AM/PM" on the 12-hour clock, "/" and ":" replaced by the separators.
 std::string ReportDateTime(const std::tm& time, const std::string& dateSeparator,
                            const std::string& timeSeparator);
-// The three texts right-aligned in 15, 25 and 15 characters with a blank between; longer texts
-// are not cut.
+// The three texts right-aligned in 15, 25 and 15 characters (as the locale's codec shows the
+// name's bytes) with a blank between; longer texts are not cut.
 std::string ReportColumns(const std::string& name, const std::string& date,
                           const std::string& size);
 

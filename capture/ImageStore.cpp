@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <memory>
-#include <vector>
+#include <unordered_set>
 
 std::string NumberedName(int32_t number, const std::string& extension) {
     char digits[16];
@@ -25,7 +26,7 @@ bool IsNumericName(const std::string& name) {
 }
 
 bool IsPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+    return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
 
@@ -54,25 +55,39 @@ std::optional<int32_t> NumberOf(const char* name) {
 }
 } // namespace
 
+namespace {
+// Whether an entry is named after the number, ".bmp" in any case: eight looks, no listing.
+bool NumberTaken(int32_t number, const std::string& directory) {
+    std::string path = directory + "/" + CaptureFileName(number);
+    const size_t ext = path.size() - 3;
+    for (unsigned upper = 0; upper < 8; ++upper) {
+        for (size_t i = 0; i < 3; ++i)
+            path[ext + i] = "bmpBMP"[i + (upper >> i & 1) * 3];
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0) return true;
+    }
+    return false;
+}
+} // namespace
+
 std::optional<int32_t> NextFreeCaptureNumber(int32_t counter, const std::string& directory) {
-    std::vector<int32_t> taken;
+    // Mostly the number after the counter is free: a large store is then not read through.
+    int32_t candidate = NextCaptureNumber(counter);
+    for (int look = 0; look < 4; ++look, candidate = NextCaptureNumber(candidate))
+        if (!NumberTaken(candidate, directory)) return candidate;
+
+    std::unordered_set<int32_t> taken;
     std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(directory.c_str()), ::closedir);
     if (d) {
         while (dirent* e = ::readdir(d.get()))
-            if (auto n = NumberOf(e->d_name)) taken.push_back(*n);
+            if (auto n = NumberOf(e->d_name)) taken.insert(*n);
     }
-    std::sort(taken.begin(), taken.end());
-    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
     if (taken.size() > static_cast<size_t>(LargestCaptureNumber)) return std::nullopt;
-
-    // Walk the runs of taken numbers from the candidate on, wrapping once at the end.
-    int32_t candidate = NextCaptureNumber(counter);
-    auto it = std::lower_bound(taken.begin(), taken.end(), candidate);
+    // Every number taken but one at most: no more than that many steps from the candidate on.
+    candidate = NextCaptureNumber(counter);
     for (size_t steps = 0; steps <= taken.size(); ++steps) {
-        if (it == taken.end() || *it != candidate) return candidate;
-        ++it;
+        if (!taken.count(candidate)) return candidate;
         candidate = NextCaptureNumber(candidate);
-        if (candidate == 0) it = taken.begin();
     }
     return std::nullopt;
 }

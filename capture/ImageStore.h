@@ -14,7 +14,8 @@ std::string NumberedName(int32_t number, const std::string& extension);
 std::string CaptureFileName(int32_t number);
 // A name whose part before its last four characters is an integer: renumbering takes it.
 bool IsNumericName(const std::string& name);
-// A typed name that stays in the directory it is given for: not empty, no "/", not "." or "..".
+// A typed name that stays in the directory it is given for and in its list: not empty, no "/",
+// not starting with "." (which hides a file, and makes "." and "..").
 bool IsPlainFileName(const std::string& name);
 // The number after the counter: one more, 0 after 99,999,999.
 int32_t NextCaptureNumber(int32_t counter);

@@ -223,7 +223,7 @@ void TMainForm::FreeHotKeyLibrary() {
 
 void TMainForm::FormCreate(TObject*) {
     BindHotKeyLibrary();
-    Label1->setText(vcl::FromAnsi(UpperCase(ImageDir)));
+    Label1->setText(vcl::FromPath(vcl::UpperCasePath(ImageDir)));
     Label1->adjustSize();
 
     auto guarded = [this](const std::function<void()>& block) {
@@ -287,9 +287,8 @@ void TMainForm::FormCreate(TObject*) {
 
     guarded([this] { ApplyJPEGSettingsToCodec(); });
 
-    AddonProgramPath = ProgramDir + "daxoaexe.exe";
-    RunAddonProgram = FileExists(AddonProgramPath);
-    if (FileExists(ProgramDir + "daxoadll.dll")) LoadAddon(ProgramDir + "daxoadll.dll");
+    CheckAddonProgram();
+    LoadAddonIfPresent();
 }
 
 void TMainForm::ApplyJPEGSettingsToCodec() {
@@ -511,13 +510,13 @@ void TMainForm::WMRemoteCommand(int32_t Code) {
         RunAddonProgram = false;
         break;
     case rcAddonProgramCheck:
-        RunAddonProgram = FileExists(AddonProgramPath);
+        CheckAddonProgram();
         break;
     case rcUnloadAddon:
         UnloadAddon();
         break;
     case rcLoadAddon:
-        if (FileExists(ProgramDir + "daxoadll.dll")) LoadAddon(ProgramDir + "daxoadll.dll");
+        LoadAddonIfPresent();
         break;
     case rcCaptureScreen:
         RequestCapture(false, false, 0);

@@ -7,14 +7,17 @@
 #include "ui_Main.h"
 
 #include <jpegcodec/gxljpeg.h>
+#include <vcl/Classes.h>
 #include <vcl/Cursors.h>
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
 #include <vcl/Printers.h>
 #include <vcl/StdDialogs.h>
+#include <vcl/SysUtils.h>
 #include <win/Library.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 using vcl::TObject;
@@ -86,6 +89,10 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void byTitleItemClick(TObject* Sender);
     void LoadAddon(const std::string& Path);
     void UnloadAddon();
+    // The add-ons of the program directory, found by name without regard to case as modules
+    // are: AddonProgramPath and RunAddonProgram, and the library loaded when it is there.
+    void CheckAddonProgram();
+    void LoadAddonIfPresent();
     void RunCommandLine(const std::string& CommandLine);
 
     // The file list and the preview.
@@ -97,7 +104,9 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void JPEGFileDecompressor1JPEGComment(TJPEGBase* Sender, const char* Comment);
 
     // Saving images.
-    int16_t SaveImageToFile(const std::string& FileName);
+    // With NextFree the image is a new file (a capture): it never replaces one, and when another
+    // program takes FileName first it goes under the name that NextFree gives.
+    int16_t SaveImageToFile(const std::string& FileName, const vcl::TNextFreeName& NextFree = {});
     void SaveButtonClick(TObject* Sender);
     void BMPJPGButtonClick(TObject* Sender);
     void SaveToFileButtonClick(TObject* Sender);
@@ -207,10 +216,13 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void RegisterCaptureKey();
     // The bitmap the preview shows; nullptr when it holds none.
     vcl::TBitmap* PreviewBitmap();
-    void WriteImage(const std::string& FileName, bool asJPEG);
+    void WriteImage(const std::string& FileName, bool asJPEG, const vcl::TNextFreeName& NextFree);
     // Image file operations: their wiring, and a typed new name applied to a stored file.
     void WireFileCommands();
-    bool RenameStoredFile(const std::string& OldName, const std::string& Typed);
+    // Asked is the file's identity before the question: a name that meanwhile holds another
+    // file is not renamed.
+    bool RenameStoredFile(const std::string& OldName, const std::string& Typed,
+                          const std::optional<vcl::TFileIdentity>& Asked);
     std::string keyTrouble_;
     QAction* captureKeyStateSeparator_;
 };

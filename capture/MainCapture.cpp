@@ -53,9 +53,17 @@ void TMainForm::image2Capture(TObject*) {
         return;
     }
     Settings.CaptureCounter = *number;
-    const std::string Name = ImageDir + "/" + CaptureFileName(*number);
+    std::string Name = ImageDir + "/" + CaptureFileName(*number);
+    // Another instance sharing the store may take the number between the look and the file
+    // put in place: the capture then goes on to the next free number.
+    auto nextFree = [&Name](const std::string&) -> std::string {
+        std::optional<int32_t> next = NextFreeCaptureNumber(Settings.CaptureCounter, ImageDir);
+        if (!next) return {};
+        Settings.CaptureCounter = *next;
+        return Name = ImageDir + "/" + CaptureFileName(*next);
+    };
 
-    if (SaveImageToFile(Name) != srWritten) {
+    if (SaveImageToFile(Name, nextFree) != srWritten) {
         Settings.CaptureCounter = PreviousCaptureNumber(Settings.CaptureCounter);
         return;
     }
@@ -115,6 +123,24 @@ void TMainForm::LoadAddon(const std::string& Path) {
         ondaxosave =
             reinterpret_cast<TOnDaxoSave>(GetProcAddress(AddonLibraryHandle, "ondaxosave"));
     }
+}
+
+namespace {
+std::optional<std::string> AddonFile(const char* name) {
+    std::optional<std::string> path = win::FindInDirectory(ProgramDir, name);
+    return path && FileExists(*path) ? path : std::nullopt;
+}
+} // namespace
+
+void TMainForm::CheckAddonProgram() {
+    const char* const name = "daxoaexe.exe";
+    std::optional<std::string> program = AddonFile(name);
+    AddonProgramPath = program.value_or(ProgramDir + name);
+    RunAddonProgram = program.has_value();
+}
+
+void TMainForm::LoadAddonIfPresent() {
+    if (std::optional<std::string> library = AddonFile("daxoadll.dll")) LoadAddon(*library);
 }
 
 void TMainForm::UnloadAddon() {

@@ -8,7 +8,14 @@
 #include <vcl/Clipbrd.h>
 #include <vcl/Dialogs.h>
 #include <vcl/SysUtils.h>
+#include <vcl/Text.h>
+#include <win/Sound.h>
 
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace vcl;
@@ -16,12 +23,16 @@ using namespace vcl;
 namespace {
 const char* const RenamePrompt = "Enter new filename below and press OK.";
 
-bool Confirmed(const std::string& question) {
+bool Confirmed(const TDialogText& question) {
     return MessageDlg(question, mtConfirmation, mbYes | mbNo, 0) == mrYes;
 }
 
 std::string InStore(const TFileListBox& list, const std::string& name) {
     return list.Directory() + "/" + name;
+}
+
+TDialogText RenameCaption(const std::string& oldName) {
+    return "Rename File: " + TDialogText::Path(UpperCasePath(oldName));
 }
 
 int IndexOf(const TFileListBox& list, const std::string& name) {
@@ -56,8 +67,11 @@ void TMainForm::WireFileCommands() {
 void TMainForm::DeleteButtonClick(TObject*) {
     const std::string fileName = FileListBox1->FileName();
     if (!fileName.empty() && FileExists(fileName)) {
-        if (!Confirmed("Delete: " + UpperCase(fileName) + "?")) return;
-        DeleteFile(fileName);
+        const std::optional<TFileIdentity> asked = FileIdentity(fileName);
+        if (!Confirmed("Delete: " + TDialogText::Path(UpperCasePath(fileName)) + "?")) return;
+        // A capture or a renumbering during the question may have given the name to another
+        // image: that one is not the file the user agreed to delete.
+        if (FileIdentity(fileName) == asked) DeleteFile(fileName);
     }
     ClearPreview();
 }
@@ -80,18 +94,20 @@ void TMainForm::CopyPictureToClipboard(const std::string& FileName, const TPictu
     Clipboard()->Assign(drawn);
 }
 
-bool TMainForm::RenameStoredFile(const std::string& OldName, const std::string& Typed) {
+bool TMainForm::RenameStoredFile(const std::string& OldName, const std::string& Typed,
+                                 const std::optional<TFileIdentity>& Asked) {
     const std::string NewName = RemoveSpaces(Typed);
-    // A typed name must not lead out of the store.
+    // A typed name must not lead out of the store, nor hide the file from the list.
     if (!IsPlainFileName(NewName)) {
-        MessageDlg("Invalid file name: \"" + NewName +
-                       "\". Enter a plain file name (without \"/\") to keep the file in the "
-                       "image store.",
+        MessageDlg("Invalid file name: \"" + TDialogText::Path(NewName) +
+                       "\". Enter a plain file name (without \"/\", not starting with \".\") "
+                       "to keep the file in the image store.",
                    mtWarning, mbOK, 0);
         return false;
     }
     // A changed format is the conversion's business.
     if (UpperCase(ExtractFileExt(NewName)) != UpperCase(ExtractFileExt(OldName))) return false;
+    if (FileIdentity(InStore(*FileListBox1, OldName)) != Asked) return false;
     return TStoreNames(FileListBox1->Directory()).Rename(OldName, NewName);
 }
 
@@ -102,8 +118,9 @@ void TMainForm::RenameButtonClick(TObject*) {
         return;
     }
     const std::string OldName = ExtractFileName(fileName);
-    std::string Typed = InputBox("Rename File: " + UpperCase(OldName), RenamePrompt, OldName);
-    if (RenameStoredFile(OldName, Typed)) ClearPreview();
+    const std::optional<TFileIdentity> asked = FileIdentity(fileName);
+    std::string Typed = InputPathBox(RenameCaption(OldName), RenamePrompt, OldName);
+    if (RenameStoredFile(OldName, Typed, asked)) ClearPreview();
 }
 
 void TMainForm::RenameAllImageFilesItemClick(TObject*) {
@@ -125,9 +142,10 @@ void TMainForm::RenameAllImageFilesItemClick(TObject*) {
             image2->Invalidate();
             Panel1->resize(PreviewPanelWidth, PreviewPanelHeight);
         }
+        const std::optional<TFileIdentity> asked = FileIdentity(InStore(*FileListBox1, OldName));
         std::string Typed = OldName;
-        if (InputQuery("Rename File: " + UpperCase(OldName), RenamePrompt, Typed)) {
-            RenameStoredFile(OldName, Typed);
+        if (InputPathQuery(RenameCaption(OldName), RenamePrompt, Typed)) {
+            RenameStoredFile(OldName, Typed, asked);
         } else if (i + 1 < names.size() && Confirmed("Cancel renaming of remaining files?")) {
             break;
         }
@@ -139,9 +157,15 @@ void TMainForm::RenameAllImageFilesItemClick(TObject*) {
 void TMainForm::DeleteAllImageFilesItemClick(TObject* Sender) {
     ClearPreview();
     if (FileListBox1->Count() == 0) return;
+    // The files as the question finds them: what arrives or changes while it is open stays.
+    std::vector<std::pair<std::string, std::optional<TFileIdentity>>> files;
+    for (int i = 0; i < FileListBox1->Count(); ++i) {
+        std::string path = InStore(*FileListBox1, FileListBox1->Item(i));
+        files.emplace_back(path, FileIdentity(path));
+    }
     if (Sender && !Confirmed("Delete all image files?")) return;
-    for (int i = 0; i < FileListBox1->Count(); ++i)
-        DeleteFile(InStore(*FileListBox1, FileListBox1->Item(i)));
+    for (const auto& [path, asked] : files)
+        if (FileIdentity(path) == asked) DeleteFile(path);
     FileListBox1->Update();
 }
 
@@ -196,14 +220,17 @@ void TMainForm::ResequenceItemClick(TObject* Sender) {
 }
 
 // Each rename only takes a free name, so an interrupted or failed pass loses no file; the next
-// pass numbers the same list again and retries what failed.
+// pass numbers the same list again and retries what failed, as long as the last one got on.
 void TMainForm::ResequenceFiles() {
     constexpr uint8_t LastPass = 255;
     uint8_t Pass = 0;
     bool AllRenamed;
+    int Renamed;
+    std::string Blocked, BlockedTarget, Reason;
     do {
         ++Pass;
         AllRenamed = true;
+        Renamed = 0;
         Settings.CaptureCounter = -1;
         TStoreNames store(FileListBox1->Directory());
         const int Count = FileListBox1->Count();
@@ -213,11 +240,26 @@ void TMainForm::ResequenceFiles() {
             ++Settings.CaptureCounter;
             const std::string NewName = NumberedName(Settings.CaptureCounter, ExtractFileExt(Name));
             if (NewName == Name) continue;
-            if (store.Rename(Name, NewName))
+            if (store.Rename(Name, NewName)) {
                 FileListBox1->SetItem(i, NewName);
-            else
+                ++Renamed;
+            } else {
+                if (AllRenamed) {
+                    Blocked = Name;
+                    BlockedTarget = NewName;
+                    Reason = store.Taken(NewName) ? "another file holds that name"
+                                                  : std::strerror(errno);
+                }
                 AllRenamed = false;
+            }
         }
-    } while (!AllRenamed && Pass < LastPass);
+    } while (!AllRenamed && Renamed > 0 && Pass < LastPass);
     FileListBox1->Update();
+    if (!AllRenamed) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        MessageDlg(Application->Title() + ": Resequencing stopped: " + TDialogText::Path(Blocked) +
+                       " cannot be renamed to " + TDialogText::Path(BlockedTarget) + " (" + Reason +
+                       ").",
+                   mtWarning, mbOK, 0);
+    }
 }

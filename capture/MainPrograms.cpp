@@ -32,8 +32,9 @@ void TMainForm::exebuttonClick(TObject*) {
     if (!image.empty() && FileExists(image) && OpenDialog1->Execute()) {
         // Both paths keep their real case: the program has to find the file.
         std::string proposal = CommandWord(OpenDialog1->FileName) + " " + CommandWord(image);
-        std::string command = InputBox("Modify Program Command Line",
-                                       "Enter program command line changes:", proposal);
+        // The command line holds paths: it keeps the file system's bytes.
+        std::string command = InputPathBox("Modify Program Command Line",
+                                           "Enter program command line changes:", proposal);
         RunCommandLine(TrimBlanks(command));
     } else {
         ClearPreview();

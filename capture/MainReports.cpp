@@ -47,5 +47,5 @@ void TMainForm::ListAllImageFilesItemClick(TObject* Sender) {
         throw;
     }
     SetCursor(SavedCursor);
-    if (Sender) ShowMessage("Image file info has been written to: " + report);
+    if (Sender) ShowMessage("Image file info has been written to: " + TDialogText::Path(report));
 }

@@ -7,9 +7,11 @@
 #include <vcl/Classes.h>
 #include <vcl/Dialogs.h>
 #include <vcl/SysUtils.h>
+#include <vcl/Text.h>
 #include <win/Sound.h>
 #include <win/FileNames.h>
 
+#include <functional>
 #include <malloc.h>
 #include <new>
 
@@ -41,19 +43,29 @@ TBitmap* TMainForm::PreviewBitmap() {
     return bitmap && !bitmap->Empty() ? bitmap : nullptr;
 }
 
-// The file appears under its name only once it is complete: the old one stays until then.
-void TMainForm::WriteImage(const std::string& FileName, bool asJPEG) {
+// The file appears under its name only once it is complete: the old one stays until then. A
+// new file (NextFree given) never takes the place of another.
+void TMainForm::WriteImage(const std::string& FileName, bool asJPEG,
+                           const TNextFreeName& NextFree) {
     TBitmap* bitmap = PreviewBitmap();
     if (!bitmap) throw EInvalidGraphic("There is no image to save");
-    if (!asJPEG) {
+    auto write = [&](const std::function<void(TStream&)>& fill) {
         TReplacingFileStream file(FileName);
+        fill(file);
+        if (NextFree)
+            file.CommitNew(NextFree);
+        else
+            file.Commit();
+    };
+    if (!asJPEG) {
         // A loaded JPEG picture is a bitmap too: its own saving would write JPEG data.
-        bitmap->TBitmap::SaveToStream(file);
-        file.Commit();
+        write([&](TStream& file) { bitmap->TBitmap::SaveToStream(file); });
         return;
     }
     if (Settings.CompactBeforeCompression) CompactmemoryItemClick(nullptr);
-    auto compress = [&] { JPEGFileCompressor1->CompressBitmapToFile(*bitmap, FileName); };
+    auto compress = [&] {
+        write([&](TStream& file) { JPEGFileCompressor1->CompressBitmapToStream(*bitmap, file); });
+    };
     // Out of memory is tried once more after compacting, unless that was done already.
     try {
         compress();
@@ -67,7 +79,7 @@ void TMainForm::WriteImage(const std::string& FileName, bool asJPEG) {
     compress();
 }
 
-int16_t TMainForm::SaveImageToFile(const std::string& FileName) {
+int16_t TMainForm::SaveImageToFile(const std::string& FileName, const TNextFreeName& NextFree) {
     int16_t Result = -1;
     HCURSOR previous = SetCursor(WaitCursor);
     auto report = [&](int16_t result) {
@@ -81,7 +93,7 @@ int16_t TMainForm::SaveImageToFile(const std::string& FileName) {
         MessageDlg((title + AdviceText).substr(0, TextRoom), mtInformation, mbOK, 0);
     };
     try {
-        WriteImage(FileName, !IsBMPName(FileName));
+        WriteImage(FileName, !IsBMPName(FileName), NextFree);
         Result = srWritten;
     } catch (const EOutOfMemory&) {
         Result = srOutOfMemory;
@@ -110,8 +122,10 @@ void TMainForm::SaveButtonClick(TObject*) {
 }
 
 void TMainForm::BMPJPGButtonClick(TObject*) {
-    if (!PreviewBitmap()) return;
-    std::string Name = ExtractFileName(FileListBox1->FileName());
+    TBitmap* picture = PreviewBitmap();
+    if (!picture) return;
+    const std::string selected = FileListBox1->FileName();
+    std::string Name = ExtractFileName(selected);
     if (Name.empty()) return;
     std::string Base = NameWithoutExt(Name);
     std::string Ext = UpperCase(ExtractFileExt(Name));
@@ -121,18 +135,31 @@ void TMainForm::BMPJPGButtonClick(TObject*) {
     std::optional<std::string> existing = win::FindInDirectory(ImageDir, NewFile);
     std::string NewName = existing ? *existing : ImageDir + "/" + NewFile;
     if (existing) {
-        int answer = MessageDlg("Replace existing: " + UpperCase(NewName) + "?", mtConfirmation,
-                                mbYes | mbNo, 0);
+        const std::optional<TFileIdentity> asked = FileIdentity(NewName);
+        int answer =
+            MessageDlg("Replace existing: " + TDialogText::Path(UpperCasePath(NewName)) + "?",
+                       mtConfirmation, mbYes | mbNo, 0);
         repaint();
         if (answer != mrYes) return;
+        // A command run during the question may have changed the store or the preview: only the
+        // file the user agreed to replace is replaced, and only with the picture then shown.
+        if (FileIdentity(NewName) != asked || PreviewBitmap() != picture ||
+            FileListBox1->FileName() != selected)
+            return;
     }
     SaveImageToFile(NewName);
 }
 
 void TMainForm::SaveToFileButtonClick(TObject*) {
     SaveDialog1->FileName.clear();
-    if (!PreviewBitmap()) return;
-    if (SaveDialog1->Execute()) SaveImageToFile(SaveDialog1->FileName);
+    TBitmap* picture = PreviewBitmap();
+    if (!picture || !SaveDialog1->Execute()) return;
+    // As for the conversion: the question of the dialog held only for the file it asked about.
+    const std::string& target = SaveDialog1->FileName;
+    if (SaveDialog1->ConfirmedTarget && FileIdentity(target) != SaveDialog1->ConfirmedTarget)
+        return;
+    if (PreviewBitmap() != picture) return;
+    SaveImageToFile(target);
 }
 
 void TMainForm::CompactmemoryItemClick(TObject*) {

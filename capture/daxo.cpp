@@ -12,11 +12,13 @@
 
 #include <jpegcodec/gxljpeg.h>
 #include <shell/HelpViewer.h>
+#include <vcl/Classes.h>
 #include <vcl/Dialogs.h>
 #include <vcl/Forms.h>
 #include <vcl/SysUtils.h>
 #include <win/Instance.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -31,6 +33,9 @@ int Fatal(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with its error, which every save reports, rather
+    // than ending the program halfway through a file.
+    std::signal(SIGXFSZ, SIG_IGN);
     RegisterJPEGFormat();
     if (win::ClaimInstance(ModuleName)) {
         ActivatePrevInstance(ModuleName);
@@ -55,6 +60,8 @@ int main(int argc, char** argv) {
             Settings.HideOnStartup = false;
         ImageDir = ProgramDir + "scrn-pix";
         EnterImageStore(ImageDir);
+        // What a save cut short by a crash or a kill left behind.
+        vcl::RemoveStaleTemporaries(ImageDir);
         Settings.VersionMajor = 2;
         Settings.VersionMinor = 2;
 

@@ -1,7 +1,9 @@
-// Time from the release of Print Screen to the capture stored in place, for the running daxo.exe,
-// against a run of xwd and of scrot writing the whole screen to a file (each from its start to
-// its end, which is all the time a user of those tools waits). A tool that is not installed is
-// left out. Prints each one's median and the ratios.
+// Time from the release of Print Screen to the capture stored in place, for the running daxo.exe
+// with an empty image store and with one of 10,000 stored files (hard links to one small BMP
+// file); against a run of xwd and of scrot writing the whole screen to a file (each from its
+// start to its end, which is all the time a user of those tools waits). A tool that is not
+// installed is left out. Prints each one's median and the ratios. The main window's share of a
+// capture up to idle, and Refresh, are store_bench's.
 #include "TestSupport.h"
 
 #include <win/Messages.h>
@@ -120,14 +122,32 @@ std::vector<double> TimeDaxo(const std::string& dir) {
     return times;
 }
 
+// A store of that many files besides the captures: hard links to one small BMP file.
+void FillStore(const std::string& dir, int files) {
+    fs::create_directories(dir + "/scrn-pix");
+    const std::string original = dir + "/stored.bmp";
+    std::vector<uint8_t> bmp(54 + 4 * 3, 0);
+    bmp[0] = 'B', bmp[1] = 'M', bmp[2] = static_cast<uint8_t>(bmp.size()), bmp[10] = 54,
+    bmp[14] = 40, bmp[18] = 2, bmp[22] = 2, bmp[26] = 1, bmp[28] = 24;
+    WriteFileBytes(original, bmp);
+    for (int i = 0; i < files; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/scrn-pix/%08d.bmp", 10000000 + i);
+        fs::create_hard_link(original, dir + name);
+    }
+}
+
 } // namespace
 
 int main() {
-    TempDir dir;
+    TempDir dir, full;
     fs::create_directory(dir / "tools");
-    double daxo = Median(TimeDaxo(dir.Path()));
-    if (daxo <= 0) return 1;
-    std::printf("%-28s %8.2f ms\n", "daxo.exe (key to file)", daxo);
+    FillStore(full.Path(), 10000);
+    double daxo = Median(TimeDaxo(dir.Path())), large = Median(TimeDaxo(full.Path()));
+    if (daxo <= 0 || large <= 0) return 1;
+    std::printf("%-34s %8.2f ms\n", "daxo.exe (key to file)", daxo);
+    std::printf("%-34s %8.2f ms   %.2fx the empty store's\n", "  with 10,000 stored files", large,
+                large / daxo);
 
     const Tool tools[] = {
         {"xwd", ".xwd",
@@ -141,15 +161,15 @@ int main() {
     };
     for (const Tool& tool : tools) {
         if (!Installed(tool.name)) {
-            std::printf("%-28s not installed\n", tool.name);
+            std::printf("%-34s not installed\n", tool.name);
             continue;
         }
         double t = Median(TimeTool(dir / "tools", tool));
         if (t <= 0) {
-            std::printf("%-28s failed\n", tool.name);
+            std::printf("%-34s failed\n", tool.name);
             continue;
         }
-        std::printf("%-28s %8.2f ms   %.2fx daxo.exe's time\n", tool.name, t, t / daxo);
+        std::printf("%-34s %8.2f ms   %.2fx daxo.exe's time\n", tool.name, t, t / daxo);
     }
     return 0;
 }

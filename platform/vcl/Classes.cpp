@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,13 +176,54 @@ TReplacingFileStream::~TReplacingFileStream() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-void TReplacingFileStream::Commit() {
+void TReplacingFileStream::CloseDurably() {
     bool ok = ::fsync(fd_) == 0;
     ok = CloseHandle() && ok;
     if (!ok) throw EWriteError("Stream write error");
+}
+
+void TReplacingFileStream::Commit() {
+    CloseDurably();
     if (::rename(temp_.c_str(), target_.c_str()) != 0)
         RaiseLastOSError(errno, "Cannot replace " + target_);
     temp_.clear();
+}
+
+void TReplacingFileStream::CommitNew(const TNextFreeName& nextFree) {
+    CloseDurably();
+    while (!RenameFile(temp_, target_)) {
+        if (errno != EEXIST) RaiseLastOSError(errno, "Cannot create " + target_);
+        std::string next = nextFree ? nextFree(target_) : std::string();
+        if (next.empty()) RaiseLastOSError(EEXIST, "Cannot create " + target_);
+        target_ = next;
+    }
+    temp_.clear();
+}
+
+namespace {
+// The process id in a temporary file's name: NAME.~PID.SERIAL; 0 when the name is no such one.
+pid_t TemporaryOwner(const std::string& name) {
+    size_t mark = name.rfind(".~");
+    if (mark == std::string::npos || mark == 0) return 0;
+    size_t dot = name.find('.', mark + 2);
+    auto digits = [&](size_t from, size_t to) {
+        return to > from && to - from <= 9 && name.find_first_not_of("0123456789", from) >= to;
+    };
+    if (dot == std::string::npos || !digits(mark + 2, dot) || !digits(dot + 1, name.size()))
+        return 0;
+    return static_cast<pid_t>(std::stol(name.substr(mark + 2, dot - mark - 2)));
+}
+} // namespace
+
+void RemoveStaleTemporaries(const std::string& directory) {
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(directory.c_str()), ::closedir);
+    if (!d) return;
+    while (dirent* e = ::readdir(d.get())) {
+        pid_t owner = TemporaryOwner(e->d_name);
+        // A process that still runs may be writing it (another instance, on another display).
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        ::unlinkat(::dirfd(d.get()), e->d_name, 0);
+    }
 }
 
 } // namespace vcl

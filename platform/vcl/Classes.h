@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,13 @@ class TMemoryStream : public TStream {
     size_t pos_ = 0;
 };
 
+// The name to try next when the one tried is found taken; "" when none is left.
+using TNextFreeName = std::function<std::string(const std::string& taken)>;
+
 // A new file that appears under its name only when complete: it is written to a temporary
-// file in the target's directory, and Commit() closes it and renames it over the target.
-// Destroyed without Commit(), it removes the temporary file and leaves the target alone.
+// file in the target's directory (the target's name + ".~" + process id + "." + a serial), and
+// Commit() closes it and renames it over the target. Destroyed without Commit(), it removes the
+// temporary file and leaves the target alone.
 class TReplacingFileStream : public THandleStream {
   public:
     explicit TReplacingFileStream(const std::string& target); // EFCreateError
@@ -93,11 +98,20 @@ class TReplacingFileStream : public THandleStream {
     // Raises EWriteError when the data cannot be made durable, EInOutError (with the error
     // number) when the target cannot be replaced; the target is unchanged either way.
     void Commit();
+    // As Commit(), but the file is put in place only where no file is: when another program
+    // took the target meanwhile, under the name that nextFree gives, and so on; Target() is then
+    // the name used. EInOutError (EEXIST) when nextFree gives up.
+    void CommitNew(const TNextFreeName& nextFree);
     const std::string& Target() const { return target_; }
 
   private:
+    void CloseDurably();
     std::string target_;
     std::string temp_;
 };
+
+// Removes the temporary files in the directory that a TReplacingFileStream of a process that no
+// longer runs left behind (it was killed or crashed before its end).
+void RemoveStaleTemporaries(const std::string& directory);
 
 } // namespace vcl

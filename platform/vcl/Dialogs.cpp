@@ -7,6 +7,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace vcl {
 
 namespace {
@@ -20,7 +22,7 @@ class TQtDialogs : public TDialogBackend {
         static const char* titles[] = {"Warning", "Error", "Information", "Confirm", ""};
         box.setIcon(icons[type]);
         box.setWindowTitle(type == mtCustom ? FromAnsi(Application->Title()) : titles[type]);
-        box.setText(FromAnsi(msg));
+        box.setText(QString::fromStdString(msg));
         struct Map {
             TMsgDlgBtn btn;
             QMessageBox::StandardButton qt;
@@ -46,13 +48,14 @@ class TQtDialogs : public TDialogBackend {
         return mrCancel;
     }
 
-    bool InputQuery(const std::string& caption, const std::string& prompt,
-                    std::string& value) override {
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                    TInputKind kind) override {
         bool ok = false;
+        const QString shown = kind == ikPath ? FromPath(value) : FromAnsi(value);
         QString text =
-            QInputDialog::getText(QApplication::activeWindow(), FromAnsi(caption), FromAnsi(prompt),
-                                  QLineEdit::Normal, FromAnsi(value), &ok);
-        if (ok) value = ToAnsi(text);
+            QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(caption),
+                                  QString::fromStdString(prompt), QLineEdit::Normal, shown, &ok);
+        if (ok && text != shown) value = kind == ikPath ? ToPath(text) : ToAnsi(text);
         return ok;
     }
 };
@@ -69,22 +72,48 @@ void SetDialogBackend(TDialogBackend* backend) {
     current = backend;
 }
 
-int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int) {
-    return DialogBackend().MessageDlg(msg, type, buttons);
+TDialogText::TDialogText(const std::string& text) : shown_(FromAnsi(text).toStdString()) {}
+TDialogText::TDialogText(const char* text) : TDialogText(std::string(text)) {}
+
+TDialogText TDialogText::Path(const std::string& path) {
+    TDialogText text;
+    text.shown_ = FromPath(path).toStdString();
+    return text;
 }
 
-void ShowMessage(const std::string& msg) {
-    DialogBackend().MessageDlg(msg, mtCustom, mbOK);
+int MessageDlg(const TDialogText& msg, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+    return DialogBackend().MessageDlg(msg.Shown(), type, buttons);
 }
 
-std::string InputBox(const std::string& caption, const std::string& prompt,
-                     const std::string& defaultValue) {
+void ShowMessage(const TDialogText& msg) {
+    DialogBackend().MessageDlg(msg.Shown(), mtCustom, mbOK);
+}
+
+namespace {
+std::string Input(const TDialogText& caption, const TDialogText& prompt,
+                  const std::string& defaultValue, TInputKind kind) {
     std::string value = defaultValue;
-    return DialogBackend().InputQuery(caption, prompt, value) ? value : defaultValue;
+    return DialogBackend().InputQuery(caption.Shown(), prompt.Shown(), value, kind) ? value
+                                                                                    : defaultValue;
+}
+} // namespace
+
+std::string InputBox(const TDialogText& caption, const TDialogText& prompt,
+                     const std::string& defaultValue) {
+    return Input(caption, prompt, defaultValue, ikText);
 }
 
-bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-    return DialogBackend().InputQuery(caption, prompt, value);
+bool InputQuery(const TDialogText& caption, const TDialogText& prompt, std::string& value) {
+    return DialogBackend().InputQuery(caption.Shown(), prompt.Shown(), value, ikText);
+}
+
+std::string InputPathBox(const TDialogText& caption, const TDialogText& prompt,
+                         const std::string& defaultPath) {
+    return Input(caption, prompt, defaultPath, ikPath);
+}
+
+bool InputPathQuery(const TDialogText& caption, const TDialogText& prompt, std::string& path) {
+    return DialogBackend().InputQuery(caption.Shown(), prompt.Shown(), path, ikPath);
 }
 
 TScriptedDialogs::TScriptedDialogs() {
@@ -94,15 +123,21 @@ TScriptedDialogs::~TScriptedDialogs() {
     SetDialogBackend(nullptr);
 }
 
+void TScriptedDialogs::Asking() {
+    if (during_) std::exchange(during_, nullptr)();
+}
+
 int TScriptedDialogs::MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) {
     asked_.push_back({"message", msg, type, buttons});
+    Asking();
     if (next_ >= answers_.size()) return mrCancel;
     return answers_[next_++].result;
 }
 
 bool TScriptedDialogs::InputQuery(const std::string& caption, const std::string& prompt,
-                                  std::string& value) {
+                                  std::string& value, TInputKind) {
     asked_.push_back({"input", caption + "|" + prompt, mtCustom, 0});
+    Asking();
     if (next_ >= answers_.size()) return false;
     const struct Answer& a = answers_[next_++];
     if (a.accepted) value = a.value;

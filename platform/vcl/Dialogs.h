@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,21 +29,48 @@ constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
               mrNo = 7, mrAll = 8;
 
-// Texts are Windows-1252 byte strings.
-int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
-void ShowMessage(const std::string& msg);
-// The typed text, or defaultValue when cancelled.
-std::string InputBox(const std::string& caption, const std::string& prompt,
+// What a dialog shows: the system's text values (Windows-1252 bytes) and the paths put into them
+// (the file system's bytes), each turned into the screen's characters its own way.
+class TDialogText {
+  public:
+    TDialogText(const std::string& text); // a text value
+    TDialogText(const char* text);
+    static TDialogText Path(const std::string& path);
+    TDialogText& operator+=(const TDialogText& more) {
+        shown_ += more.shown_;
+        return *this;
+    }
+    friend TDialogText operator+(TDialogText a, const TDialogText& b) { return a += b; }
+    // The characters shown, in UTF-8.
+    const std::string& Shown() const { return shown_; }
+
+  private:
+    TDialogText() = default;
+    std::string shown_;
+};
+
+int MessageDlg(const TDialogText& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
+void ShowMessage(const TDialogText& msg);
+// The typed text (a text value), or defaultValue when cancelled.
+std::string InputBox(const TDialogText& caption, const TDialogText& prompt,
                      const std::string& defaultValue);
 // True and the typed text in value on OK; false and value unchanged on Cancel.
-bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+bool InputQuery(const TDialogText& caption, const TDialogText& prompt, std::string& value);
+// The same for a file name or a command line: the value is the file system's bytes. A value
+// taken as it was shown keeps its bytes, also those that the locale's codec cannot show.
+std::string InputPathBox(const TDialogText& caption, const TDialogText& prompt,
+                         const std::string& defaultPath);
+bool InputPathQuery(const TDialogText& caption, const TDialogText& prompt, std::string& path);
 
+enum TInputKind { ikText, ikPath };
+
+// Texts reach a backend as they are shown, in UTF-8; the value keeps its kind's bytes.
 class TDialogBackend {
   public:
     virtual ~TDialogBackend() = default;
     virtual int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
     virtual bool InputQuery(const std::string& caption, const std::string& prompt,
-                            std::string& value) = 0;
+                            std::string& value, TInputKind kind) = 0;
 };
 // The backend in use (Qt dialogs unless a test set another); nullptr restores the Qt one.
 void SetDialogBackend(TDialogBackend* backend);
@@ -54,7 +82,7 @@ class TScriptedDialogs : public TDialogBackend {
   public:
     struct Asked {
         std::string kind; // "message" or "input"
-        std::string text; // message, or caption + "|" + prompt
+        std::string text; // message, or caption + "|" + prompt, as shown (UTF-8)
         TMsgDlgType type = mtCustom;
         TMsgDlgButtons buttons = 0;
     };
@@ -68,16 +96,21 @@ class TScriptedDialogs : public TDialogBackend {
     void Answer(int result) { answers_.push_back({result, true, {}}); }
     void AnswerInput(std::string value) { answers_.push_back({mrOk, true, std::move(value)}); }
     void CancelInput() { answers_.push_back({mrCancel, false, {}}); }
+    // Runs the action while the next question is open, before it is answered: a command that
+    // arrives meanwhile.
+    void DuringNextQuestion(std::function<void()> action) { during_ = std::move(action); }
     const std::vector<Asked>& History() const { return asked_; }
     size_t Pending() const { return answers_.size() - next_; }
 
     int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) override;
-    bool InputQuery(const std::string& caption, const std::string& prompt,
-                    std::string& value) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                    TInputKind kind) override;
 
   private:
+    void Asking();
     std::vector<struct Answer> answers_;
     size_t next_ = 0;
+    std::function<void()> during_;
     std::vector<Asked> asked_;
 };
 

@@ -51,6 +51,17 @@ bool IsMediaPath(const std::string& path) {
     return false;
 }
 
+// Entries keep their paths as the file system's bytes and show what those decode to.
+std::string PathOf(const QVariant& data) {
+    return data.toByteArray().toStdString();
+}
+
+void AddDirectoryItem(QListWidget* list, int depth, const std::string& label,
+                      const std::string& path) {
+    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + FromPath(label), list);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(path));
+}
+
 bool IsWithin(const std::string& directory, const std::string& root) {
     if (root == "/") return true;
     return directory == root || directory.rfind(root + "/", 0) == 0;
@@ -119,21 +130,19 @@ void TDirectoryListBox::SetDirectory(const std::string& directory) {
     int depth = 0;
     for (const std::string& level : levels) {
         std::string label = level == "/" ? "/" : level.substr(level.rfind('/') + 1);
-        auto* item = new QListWidgetItem(QString(depth * 2, ' ') + FromAnsi(label), this);
-        item->setData(Qt::UserRole, FromAnsi(level));
+        AddDirectoryItem(this, depth, label, level);
         ++depth;
     }
     setCurrentRow(count() - 1);
     for (const std::string& name : subdirectories) {
-        auto* item = new QListWidgetItem(QString(depth * 2, ' ') + FromAnsi(name), this);
-        item->setData(Qt::UserRole, FromAnsi(dir == "/" ? "/" + name : dir + "/" + name));
+        AddDirectoryItem(this, depth, name, dir == "/" ? "/" + name : dir + "/" + name);
     }
     if (fileList_) fileList_->SetDirectory(dir);
     if (OnChange) OnChange(this);
 }
 
 void TDirectoryListBox::OpenItem(QListWidgetItem* item) {
-    if (item) SetDirectory(ToAnsi(item->data(Qt::UserRole).toString()));
+    if (item) SetDirectory(PathOf(item->data(Qt::UserRole)));
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
@@ -148,7 +157,7 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (!dirList_ || index < 0) return;
-        std::string drive = ToAnsi(itemText(index));
+        std::string drive = PathOf(itemData(index));
         Application->Dispatch([this, drive] {
             try {
                 dirList_->SetDirectory(drive);
@@ -162,7 +171,7 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 std::string TDriveComboBox::Drive() const {
-    return ToAnsi(currentText());
+    return PathOf(currentData());
 }
 
 void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {
@@ -176,7 +185,7 @@ void TDriveComboBox::ShowDriveOf(const std::string& directory) {
     int best = 0;
     size_t bestLength = 0;
     for (size_t i = 0; i < drives.size(); ++i) {
-        addItem(FromAnsi(drives[i]));
+        addItem(FromPath(drives[i]), QByteArray::fromStdString(drives[i]));
         if (IsWithin(directory, drives[i]) && drives[i].size() >= bestLength) {
             best = static_cast<int>(i);
             bestLength = drives[i].size();

@@ -10,11 +10,31 @@
 #include <dirent.h>
 #include <fnmatch.h>
 #include <memory>
-#include <strings.h>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace vcl {
+
+namespace {
+char FoldedAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+// "*" and a plain ending ("*.bmp"), the common pattern: compared at once rather than through
+// fnmatch, which converts every name to wide characters first.
+std::optional<bool> MatchesEnding(std::string_view name, std::string_view pattern) {
+    std::string_view ending = pattern.substr(1);
+    if (pattern[0] != '*' || ending.find_first_of("*?[\\") != std::string_view::npos)
+        return std::nullopt;
+    if (name.empty() || name[0] == '.' || name.size() < ending.size()) return false;
+    std::string_view tail = name.substr(name.size() - ending.size());
+    for (size_t i = 0; i < ending.size(); ++i)
+        if (FoldedAscii(tail[i]) != FoldedAscii(ending[i])) return false;
+    return true;
+}
+} // namespace
 
 bool MatchesMask(const std::string& name, const std::string& mask) {
     size_t start = 0;
@@ -22,9 +42,12 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
         size_t end = mask.find(';', start);
         if (end == std::string::npos) end = mask.size();
         std::string pattern = mask.substr(start, end - start);
-        if (!pattern.empty() &&
-            ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0)
-            return true;
+        if (!pattern.empty()) {
+            std::optional<bool> quick = MatchesEnding(name, pattern);
+            if (quick ? *quick
+                      : ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0)
+                return true;
+        }
         start = end + 1;
     }
     return false;
@@ -46,6 +69,47 @@ QIcon FileGlyph() {
         return QIcon(pm);
     }();
     return icon;
+}
+
+// The list's order: by name without regard to (ASCII) case; names that differ only in case in
+// byte order.
+bool ListedBefore(const std::string& a, const std::string& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(FoldedAscii(a[i])),
+             y = static_cast<unsigned char>(FoldedAscii(b[i]));
+        if (x != y) return x < y;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// Sorting is the costliest step of reading a large store: names are ordered first by their
+// first sixteen folded bytes, packed into two numbers.
+void SortListed(std::vector<std::string>& names) {
+    struct Key {
+        uint64_t high, low;
+        uint32_t index;
+    };
+    auto packed = [](const std::string& name, size_t from) {
+        uint64_t v = 0;
+        for (size_t i = from; i < from + 8; ++i)
+            v = v << 8 | (i < name.size() ? static_cast<unsigned char>(FoldedAscii(name[i])) : 0);
+        return v;
+    };
+    std::vector<Key> keys;
+    keys.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        keys.push_back({packed(names[i], 0), packed(names[i], 8), static_cast<uint32_t>(i)});
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        return ListedBefore(names[a.index], names[b.index]);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(names[k.index]));
+    names.swap(sorted);
 }
 } // namespace
 
@@ -87,7 +151,7 @@ void TFileListBox::SetDirectory(const std::string& directory) {
 std::string TFileListBox::FileName() const {
     QListWidgetItem* it = currentItem();
     if (!it || !it->isSelected()) return {};
-    std::string name = ToAnsi(it->text());
+    const std::string& name = names_[static_cast<size_t>(row(it))];
     return directory_ == "/" ? "/" + name : directory_ + "/" + name;
 }
 
@@ -101,8 +165,7 @@ void TFileListBox::SetItemIndex(int index) {
 }
 
 std::string TFileListBox::Item(int index) const {
-    QListWidgetItem* it = item(index);
-    return it ? ToAnsi(it->text()) : std::string();
+    return index >= 0 && index < count() ? names_[static_cast<size_t>(index)] : std::string();
 }
 
 void TFileListBox::SelectItem(int index) {
@@ -111,39 +174,67 @@ void TFileListBox::SelectItem(int index) {
     filling_ = false;
 }
 
-void TFileListBox::SetItem(int index, const std::string& text) {
-    if (QListWidgetItem* it = item(index)) it->setText(FromAnsi(text));
+void TFileListBox::SetItem(int index, const std::string& name) {
+    if (QListWidgetItem* it = item(index)) {
+        names_[static_cast<size_t>(index)] = name;
+        it->setText(FromPath(name));
+    }
 }
 
 void TFileListBox::Update() {
     filling_ = true;
-    clear();
     if (!directory_.empty()) (void)::chdir(directory_.c_str());
-    std::vector<std::string> names;
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(directory_.empty() ? "." : directory_.c_str()),
-                                          ::closedir);
-    if (d) {
-        while (dirent* e = ::readdir(d.get())) {
-            std::string name = e->d_name;
-            if (name == "." || name == ".." || !MatchesMask(name, mask_)) continue;
-            struct stat st;
-            std::string path = directory_ + "/" + name;
-            if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-            names.push_back(name);
+    std::vector<std::string> names = ReadNames();
+    SortListed(names);
+    // The rows of names that stay are kept, so reading the list again after one new capture
+    // changes one row of a long list, not all of them. Rows renamed out of order are read anew.
+    if (!std::is_sorted(names_.begin(), names_.end(), ListedBefore)) {
+        clear();
+        names_.clear();
+    }
+    size_t i = 0, j = 0;
+    std::vector<std::string> listed;
+    listed.reserve(names.size());
+    while (i < names_.size() || j < names.size()) {
+        const int row = static_cast<int>(listed.size());
+        if (j < names.size() && (i == names_.size() || ListedBefore(names[j], names_[i]))) {
+            auto* it = new QListWidgetItem(FromPath(names[j]));
+            if (showGlyphs_) it->setIcon(FileGlyph());
+            insertItem(row, it);
+            listed.push_back(std::move(names[j++]));
+        } else if (j == names.size() || ListedBefore(names_[i], names[j])) {
+            delete takeItem(row);
+            ++i;
+        } else {
+            listed.push_back(std::move(names_[i++]));
+            ++j;
         }
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        int c = ::strcasecmp(a.c_str(), b.c_str());
-        return c != 0 ? c < 0 : a < b;
-    });
-    for (const std::string& name : names) {
-        auto* it = new QListWidgetItem(FromAnsi(name), this);
-        if (showGlyphs_) it->setIcon(FileGlyph());
-    }
+    names_.swap(listed);
     setCurrentRow(-1);
     clearSelection();
     filling_ = false;
     if (OnChange) Application->Dispatch([this] { OnChange(this); });
+}
+
+std::vector<std::string> TFileListBox::ReadNames() const {
+    std::vector<std::string> names;
+    names.reserve(names_.size() + 16);
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(directory_.empty() ? "." : directory_.c_str()),
+                                          ::closedir);
+    if (!d) return names;
+    while (dirent* e = ::readdir(d.get())) {
+        if (!MatchesMask(e->d_name, mask_)) continue;
+        // Regular files only; the entry's type spares a look at each file of a large store.
+        if (e->d_type != DT_REG) {
+            struct stat st;
+            if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
+            if (::fstatat(::dirfd(d.get()), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                continue;
+        }
+        names.emplace_back(e->d_name);
+    }
+    return names;
 }
 
 void TFileListBox::keyPressEvent(QKeyEvent* event) {

@@ -31,9 +31,10 @@ class TFileListBox : public QListWidget, public TObject {
     // Selects as SetItemIndex does but raises no OnClick: the program's own choice of an item.
     void SelectItem(int index);
     int Count() const { return count(); }
+    // The entry's name as the directory holds it: the file system's bytes, whatever it shows.
     std::string Item(int index) const;
-    // Changes the item's text in place; the list is not sorted again.
-    void SetItem(int index, const std::string& text);
+    // Changes the item's name in place; the list is not sorted again.
+    void SetItem(int index, const std::string& name);
     // Reads the directory again: the list is filled anew and nothing stays selected. The
     // directory becomes the current directory again.
     void Update();
@@ -50,7 +51,12 @@ class TFileListBox : public QListWidget, public TObject {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
+    // The names of the directory's regular files that match the mask, as read.
+    std::vector<std::string> ReadNames() const;
     std::string mask_ = "*.*";
+    // Each row's name as the directory holds it (the file system's bytes); the row shows what
+    // they decode to.
+    std::vector<std::string> names_;
     std::string directory_;
     bool showGlyphs_ = false;
     bool filling_ = false;

@@ -1,5 +1,6 @@
 #include "StdDialogs.h"
 
+#include "Dialogs.h"
 #include "SysUtils.h"
 #include "Text.h"
 
@@ -67,24 +68,49 @@ bool TSaveDialog::Execute() {
 }
 
 bool TOpenDialog::Run(bool save) {
-    if (backend) return backend->Execute(*this);
+    for (;;) {
+        std::string chosen;
+        if (!Choose(save, chosen)) return false;
+        ConfirmedTarget.reset();
+        // Asked here rather than inside the file dialog, so the caller can tell whether the name
+        // still holds the file that the user agreed to replace.
+        if (save && (Options & ofOverwritePrompt)) {
+            if (std::optional<TFileIdentity> identity = FileIdentity(chosen)) {
+                if (MessageDlg(TDialogText::Path(ExtractFileName(chosen)) +
+                                   " already exists.\nDo you want to replace it?",
+                               mtConfirmation, mbYes | mbNo, 0) != mrYes)
+                    continue; // back to the choice, as the file dialog's own question does
+                ConfirmedTarget = identity;
+            }
+        }
+        FileName = chosen;
+        return true;
+    }
+}
+
+bool TOpenDialog::Choose(bool save, std::string& chosen) {
+    if (backend) {
+        if (!backend->Execute(*this)) return false;
+        chosen = FileName;
+        return true;
+    }
     QFileDialog dialog(QApplication::activeWindow(), FromAnsi(Title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(
         save ? QFileDialog::AnyFile
              : (Options & ofFileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     if (!DefaultExt.empty()) dialog.setDefaultSuffix(FromAnsi(DefaultExt));
-    if (!(Options & ofOverwritePrompt)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QStringList filters;
     QStringList parts = FromAnsi(Filter).split('|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (!InitialDir.empty()) dialog.setDirectory(FromAnsi(InitialDir));
-    if (!FileName.empty()) dialog.selectFile(FromAnsi(FileName));
+    if (!InitialDir.empty()) dialog.setDirectory(FromPath(InitialDir));
+    if (!FileName.empty()) dialog.selectFile(FromPath(FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    FileName = ToAnsi(dialog.selectedFiles().first());
+    chosen = ToPath(dialog.selectedFiles().first());
     return true;
 }
 

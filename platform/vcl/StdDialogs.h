@@ -3,8 +3,10 @@
 
 #include "Colors.h"
 #include "Components.h"
+#include "SysUtils.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QFont;
@@ -48,7 +50,8 @@ enum TOpenOptionBits : unsigned {
     ofNoReadOnlyReturn = 16,
 };
 
-// Open and save dialogs. Filter: "description|pattern|description|pattern..."
+// Open and save dialogs. Filter: "description|pattern|description|pattern..." FileName and
+// InitialDir are paths: the file system's bytes.
 class TOpenDialog : public TComponent {
   public:
     using TComponent::TComponent;
@@ -58,10 +61,16 @@ class TOpenDialog : public TComponent {
     std::string FileName;
     std::string InitialDir;
     unsigned Options = 0;
+    // After a save dialog with ofOverwritePrompt: the file that the user agreed to replace, as
+    // it was when asked; nothing when the name held no file.
+    std::optional<TFileIdentity> ConfirmedTarget;
     virtual bool Execute();
 
   protected:
     bool Run(bool save);
+
+  private:
+    bool Choose(bool save, std::string& chosen);
 };
 
 class TSaveDialog : public TOpenDialog {

@@ -113,6 +113,14 @@ bool RenameFile(const std::string& oldName, const std::string& newName) {
     return false;
 }
 
+std::optional<TFileIdentity> FileIdentity(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return TFileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                         static_cast<int64_t>(st.st_ctim.tv_sec),
+                         static_cast<int64_t>(st.st_ctim.tv_nsec)};
+}
+
 namespace {
 // The first character of the locale's format that is neither a conversion nor a letter.
 std::string SeparatorOf(nl_item item, const char* fallback) {

@@ -1,6 +1,8 @@
 // Exception classes of the component library and the few string routines the system's code calls.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -74,8 +76,18 @@ bool FileExists(const std::string& path);             // a regular file, exact n
 bool DirectoryExists(const std::string& path);
 // False when the file could not be removed.
 bool DeleteFile(const std::string& path);
-// Never replaces an existing file: false when newName exists or the rename fails.
+// Never replaces an existing file: false when newName exists (errno EEXIST) or the rename fails.
 bool RenameFile(const std::string& oldName, const std::string& newName);
+
+// What tells one file from another that later takes its name: a question that guards a
+// destructive step takes it before it asks and acts only when the name still holds that file.
+struct TFileIdentity {
+    uint64_t Device = 0, Inode = 0;
+    int64_t ChangeSeconds = 0, ChangeNanoseconds = 0; // changed by a rename or a rewrite too
+    bool operator==(const TFileIdentity&) const = default;
+};
+// Nothing when no file has the name.
+std::optional<TFileIdentity> FileIdentity(const std::string& path);
 
 // The date and time separators of the user's regional settings ("/" and ":" where the locale
 // gives none).

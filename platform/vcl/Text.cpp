@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include <QFile>
+
 namespace vcl {
 
 namespace {
@@ -37,6 +39,22 @@ std::string ToAnsi(const QString& text) {
         out += found;
     }
     return out;
+}
+
+} // namespace vcl
+
+namespace vcl {
+
+QString FromPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string ToPath(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+std::string UpperCasePath(const std::string& path) {
+    return ToPath(FromPath(path).toUpper());
 }
 
 } // namespace vcl

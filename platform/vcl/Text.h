@@ -8,4 +8,11 @@ namespace vcl {
 QString FromAnsi(const std::string& text);
 // Characters outside the code page become '?'.
 std::string ToAnsi(const QString& text);
+
+// Paths are not text values: they are the file system's bytes, and on the screen they are what
+// the locale's codec makes of them.
+QString FromPath(const std::string& path);
+std::string ToPath(const QString& text);
+// The path upper-cased for display, on its Unicode form, as the file system's bytes again.
+std::string UpperCasePath(const std::string& path);
 } // namespace vcl

@@ -17,7 +17,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -32,13 +34,6 @@ constexpr uintmax_t FullScreenFileSize = 54 + ScreenWidth * 3 * ScreenHeight;
 std::string Daxo() {
     return BinDir() + "/daxo.exe";
 }
-
-// Pixels as 0xRRGGBB, top row first.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
 
 uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
     uint32_t v = 0;
@@ -84,29 +79,6 @@ uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
                 static_cast<uint32_t>(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x];
     }
     return ::testing::AssertionSuccess();
-}
-
-// The test's own look at the screen, independent of the program's grab: a Z-pixmap of the
-// root, which the 24-bit test display sends as 32-bit little-endian pixels.
-Image GrabScreen(const RECT& r) {
-    const win::XDisplay& d = win::Display();
-    Image image;
-    int width = r.right - r.left, height = r.bottom - r.top;
-    win::XReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        d.conn,
-        xcb_get_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, d.root, static_cast<int16_t>(r.left),
-                      static_cast<int16_t>(r.top), static_cast<uint16_t>(width),
-                      static_cast<uint16_t>(height), ~0u),
-        nullptr));
-    if (!reply || xcb_get_image_data_length(reply.get()) != width * height * 4) return image;
-    const uint8_t* data = xcb_get_image_data(reply.get());
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] =
-            static_cast<uint32_t>(data[4 * i + 2]) << 16 | data[4 * i + 1] << 8 | data[4 * i];
-    return image;
 }
 
 bool Inside(const RECT& r, int x, int y) {
@@ -370,6 +342,70 @@ TEST_F(DaxoCapture, TheProgramAloneGetsEveryNewFile) {
     EXPECT_TRUE(fs::exists(Stored(1)));
 }
 
+TEST_F(DaxoCapture, AddOnsNamedInAnotherCaseAreFoundAtTheStartAndByRemoteCommand) {
+    fs::copy_file(ZELVANE_ADDON_LIBRARY, dir_ / "DAXOADLL.DLL");
+    fs::copy_file(ZELVANE_ADDON_PROGRAM, dir_ / "DaxoAExe.EXE");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string calls = dir_ / "addon-calls.txt", runs = dir_ / "addon-program.txt";
+    TypeChord({"Print"});
+    ASSERT_TRUE(WaitUntil([&] { return Lines(ReadText(runs)).size() == 2; }, 5s))
+        << "the add-on program was not found at the start";
+    EXPECT_EQ(Lines(ReadText(calls)).size(), 1u) << "the add-on library was not found";
+
+    // Off, renamed to yet another case, and looked for again: -6 and -4, then -7 and -5.
+    for (int32_t code : {-6, -4})
+        win::PostMessage(main_, WM_REMOTECOMMAND, code, 0);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(Stored(0)); }, 5s));
+    fs::rename(dir_ / "DAXOADLL.DLL", dir_ / "DaxoADll.Dll");
+    fs::rename(dir_ / "DaxoAExe.EXE", dir_ / "DAXOAEXE.exe");
+    for (int32_t code : {-7, -5, -16})
+        win::PostMessage(main_, WM_REMOTECOMMAND, code, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Lines(ReadText(runs)).size() == 4; }, 5s))
+        << "-5 did not find the add-on program";
+    EXPECT_EQ(Lines(ReadText(calls)).size(), 2u) << "-7 did not find the add-on library";
+    EXPECT_EQ(ReadText(runs), "argc 2\n" + RealStored(0) + "\nargc 2\n" + RealStored(1) + "\n");
+}
+
+// Past a file-size limit a save fails with its messages; the program goes on and leaves nothing
+// half-written. Temporaries of a save that a crash cut short go at the next start.
+TEST_F(DaxoCapture, AFileSizeLimitIsAWriteErrorAndStaleTemporariesGoAtTheStart) {
+    fs::create_directories(Store());
+    // One of a process that has ended, one of a process that still runs (this test).
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string stale = Store() + "/00000005.bmp.~" + std::to_string(ended) + ".0";
+    const std::string live = Store() + "/00000006.bmp.~" + std::to_string(getpid()) + ".0";
+    WriteFileBytes(stale, {'s'});
+    WriteFileBytes(live, {'l'});
+
+    // 1 MB: a full-screen capture takes almost 4.
+    daxo_ = std::make_unique<Program>(
+        "/bin/sh", std::vector<std::string>{"-c", "ulimit -f 2048 && exec \"$0\"", Daxo()},
+        dir_.Path());
+    main_ = WaitForWindowOf(daxo_->Pid(), 15s);
+    ASSERT_NE(main_, 0u);
+    ASSERT_TRUE(WaitForCaptureKey(main_, VK_SNAPSHOT, 5s));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live));
+
+    TypeChord({"Print"});
+    for (const char* title : {"Error", "Information", "Warning"}) {
+        SCOPED_TRACE(title);
+        HWND box = WaitForOtherWindowOf(daxo_->Pid(), main_, 5s);
+        ASSERT_NE(box, 0u) << "no message box";
+        EXPECT_TRUE(win::GetWindowText(box).starts_with(title)) << win::GetWindowText(box);
+        ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 5s));
+        TypeChord({"Return"});
+        ASSERT_TRUE(
+            WaitUntil([&] { return !win::IsWindow(box) || !win::IsWindowVisible(box); }, 5s));
+    }
+    EXPECT_TRUE(daxo_->Running());
+    EXPECT_EQ(Listing(Store()), fs::path(live).filename().string());
+    fs::remove(live);
+}
+
 TEST_F(DaxoCapture, NumberingGoesOnAfterTheCounterAndTheStoredFiles) {
     // A first run writes the default configuration; each case patches its counter (offset 4).
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -432,15 +468,8 @@ TEST_F(DaxoCapture, ATargetThatCannotBeReplacedKeepsItsContents) {
     // "Replace existing" is answered Yes, the error and the advice box OK, each with Return.
     for (const char* title : {"Confirm", "Error", "Information"}) {
         SCOPED_TRACE(title);
-        HWND box = 0;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                for (HWND w : VisibleWindowsOf(daxo_->Pid()))
-                    if (w != main_) box = w;
-                return box != 0;
-            },
-            5s))
-            << "no message box; the store holds " << Listing(Store());
+        HWND box = WaitForOtherWindowOf(daxo_->Pid(), main_, 5s);
+        ASSERT_NE(box, 0u) << "no message box; the store holds " << Listing(Store());
         EXPECT_EQ(win::GetWindowText(box), title);
         ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 5s));
         TypeChord({"Return"});

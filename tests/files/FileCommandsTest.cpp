@@ -64,6 +64,7 @@ TEST_F(Files, RenameTakesAPlainNameWithTheSameExtensionThatIsFree) {
         {nullptr, "00000003.bmp 00000004.bmp", false},
         {"../outside.bmp", "00000003.bmp 00000004.bmp", true},
         {"..", "00000003.bmp 00000004.bmp", true},
+        {".hidden.bmp", "00000003.bmp 00000004.bmp", true}, // no command would see it again
         {"   ", "00000003.bmp 00000004.bmp", true},
     };
     for (const Case& c : cases) {
@@ -134,18 +135,11 @@ TEST_F(Files, RenameAllFollowsTheFilesWhenTheListChangesDuringAQuestion) {
     StoreBitmap("b.bmp");
     StoreBitmap("c.bmp");
     // While the first question is open, another command deletes b.bmp and reads the list again.
-    struct Meddling : TScriptedDialogs {
-        std::function<void()> during;
-        bool InputQuery(const std::string& caption, const std::string& prompt,
-                        std::string& value) override {
-            if (during) std::exchange(during, nullptr)();
-            return TScriptedDialogs::InputQuery(caption, prompt, value);
-        }
-    } dialogs;
-    dialogs.during = [this] {
+    TScriptedDialogs dialogs;
+    dialogs.DuringNextQuestion([this] {
         fs::remove(Stored("b.bmp"));
         Refresh();
-    };
+    });
     dialogs.CancelInput();
     dialogs.Answer(mrNo);
     dialogs.AnswerInput("c2.bmp");
@@ -323,7 +317,12 @@ TEST_F(Files, ATargetHeldByAnUnlistedEntryStopsOnlyThatFile) {
     EXPECT_EQ(ReadFileBytes(Stored("00000001.bmp")), four);
     EXPECT_TRUE(fs::is_directory(Stored("00000000.BMP")));
     EXPECT_EQ(Settings.CaptureCounter, 1);
-    EXPECT_TRUE(dialogs.History().empty());
+    // It stops after the pass that got no further, and says why.
+    ASSERT_EQ(dialogs.History().size(), 1u);
+    EXPECT_EQ(dialogs.History()[0].type, mtWarning);
+    EXPECT_EQ(dialogs.History()[0].text,
+              "Zelvane: Resequencing stopped: 3.bmp cannot be renamed to 00000000.bmp (another "
+              "file holds that name).");
 }
 
 TEST_F(Files, CopyPutsThePreviewOnTheClipboard) {
@@ -344,5 +343,107 @@ TEST_F(Files, CopyPutsThePreviewOnTheClipboard) {
         ASSERT_EQ(copied.size(), shown.size());
         EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
                   shown.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+namespace {
+// Answers a save dialog with a name chosen in advance.
+class ChosenName : public TCommonDialogBackend {
+  public:
+    explicit ChosenName(std::string name) : name_(std::move(name)) { SetCommonDialogBackend(this); }
+    ~ChosenName() override { SetCommonDialogBackend(nullptr); }
+    bool Execute(TComponent& dialog) override {
+        static_cast<TSaveDialog&>(dialog).FileName = name_;
+        return true;
+    }
+
+  private:
+    std::string name_;
+};
+} // namespace
+
+// While a question that guards a destructive step is open, a renumbering, a capture or another
+// program may give the name to another image; Yes then acts on nothing.
+TEST_F(Files, EveryQuestionBeforeADestructiveStepChecksTheFileAgain) {
+    const std::vector<uint8_t> other = {'o', 't', 'h', 'e', 'r'};
+    // Another program puts a new file under the name.
+    auto replaced = [this, other](const char* name) {
+        return [this, other, name] {
+            fs::remove(Stored(name));
+            StoreBytes(name, other);
+        };
+    };
+    auto resequenced = [this] { form_->WMRemoteCommand(rcResequence); };
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        std::function<void()> during;
+        std::vector<std::string> typed; // input answers before the Yes
+        const char* after;              // the store afterwards
+        const char* holdingOther;       // a file that must keep the other program's bytes
+    } cases[] = {
+        // 00000001.bmp is selected; renumbering gives its name to 00000002.bmp.
+        {"Delete",
+         [this] { form_->DeleteButtonClick(form_); },
+         resequenced,
+         {},
+         "00000000.bmp 00000001.bmp",
+         nullptr},
+        {"Rename",
+         [this] { form_->RenameButtonClick(form_); },
+         resequenced,
+         {"renamed.bmp"},
+         "00000000.bmp 00000001.bmp",
+         nullptr},
+        {"BMP/JPG",
+         [this] { form_->BMPJPGButtonClick(form_); },
+         replaced("00000001.jpg"),
+         {},
+         "00000001.bmp 00000001.jpg 00000002.bmp",
+         "00000001.jpg"},
+        {"Save To",
+         [this] { form_->SaveToFileButtonClick(form_); },
+         replaced("00000002.bmp"),
+         {},
+         "00000001.bmp 00000002.bmp",
+         "00000002.bmp"},
+        {"Rename All",
+         [this] { form_->RenameAllImageFilesItemClick(form_); },
+         replaced("00000001.bmp"),
+         {"renamed.bmp", "second.bmp"},
+         "00000001.bmp second.bmp",
+         "00000001.bmp"},
+        {"Delete All",
+         [this] { form_->DeleteAllImageFilesItemClick(form_); },
+         replaced("00000001.bmp"),
+         {},
+         "00000001.bmp",
+         "00000001.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(ImageDir))
+            fs::remove(e.path());
+        StoreBitmap("00000001.bmp", 8, 6, 1);
+        StoreBitmap("00000002.bmp", 8, 6, 2);
+        if (std::string(c.name) == "BMP/JPG") StoreJPEG("00000001.jpg");
+        const auto first = ReadFileBytes(Stored("00000001.bmp"));
+        const auto second = ReadFileBytes(Stored("00000002.bmp"));
+        Select("00000001.bmp");
+        ChosenName saveTo(Stored("00000002.bmp"));
+        TScriptedDialogs dialogs;
+        for (const std::string& t : c.typed)
+            dialogs.AnswerInput(t);
+        dialogs.Answer(mrYes);
+        dialogs.Answer(mrYes);
+        dialogs.DuringNextQuestion(c.during);
+        c.command();
+        EXPECT_EQ(Listing(), c.after);
+        if (c.holdingOther) {
+            EXPECT_EQ(ReadFileBytes(Stored(c.holdingOther)), other);
+        } else {
+            EXPECT_EQ(ReadFileBytes(Stored("00000000.bmp")), first);
+            EXPECT_EQ(ReadFileBytes(Stored("00000001.bmp")), second);
+        }
     }
 }

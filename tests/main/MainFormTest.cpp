@@ -246,11 +246,23 @@ TEST_F(MainWindow, BMPJPGWritesTheOtherFormatBesideTheSelectedFile) {
 }
 
 TEST_F(MainWindow, SaveModsWithNothingModifiedDoesNothing) {
+    // Nothing selected and nothing modified: both names are empty, and equal.
+    TScriptedDialogs dialogs;
     StoreBitmap("00000001.bmp", 10, 10);
+    form_->ClearPreview();
+    PutPicture(20, 10);
+    ASSERT_TRUE(form_->FileListBox1->FileName().empty());
+    ASSERT_TRUE(ModifiedFileName.empty());
+    EXPECT_NO_THROW(form_->SaveButtonClick(nullptr));
+    EXPECT_TRUE(dialogs.History().empty()) << "a save was tried under an empty name";
+    EXPECT_FALSE(form_->image2->Picture().Empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(ImageDir), {}), 1);
+
+    // A file selected other than the modified one (none) is left alone as well.
     std::vector<uint8_t> before = ReadFileBytes(ImageDir + "/00000001.bmp");
     Select("00000001.bmp");
     form_->SaveButtonClick(nullptr);
-    EXPECT_FALSE(form_->image2->Picture().Empty());
+    EXPECT_TRUE(dialogs.History().empty());
     EXPECT_EQ(ReadFileBytes(ImageDir + "/00000001.bmp"), before);
 }
 

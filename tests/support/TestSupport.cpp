@@ -188,6 +188,40 @@ bool WaitForRegisteredKey(HWND window, uint16_t key, std::chrono::milliseconds t
     return WaitForAppliedKey(window, key, false, timeout);
 }
 
+// A Z-pixmap of the root, which the 24-bit test display sends as 32-bit little-endian pixels.
+Image GrabScreen(const RECT& r) {
+    const win::XDisplay& d = win::Display();
+    Image image;
+    int width = r.right - r.left, height = r.bottom - r.top;
+    win::XReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        d.conn,
+        xcb_get_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, d.root, static_cast<int16_t>(r.left),
+                      static_cast<int16_t>(r.top), static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), ~0u),
+        nullptr));
+    if (!reply || xcb_get_image_data_length(reply.get()) != width * height * 4) return image;
+    const uint8_t* data = xcb_get_image_data(reply.get());
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] =
+            static_cast<uint32_t>(data[4 * i + 2]) << 16 | data[4 * i + 1] << 8 | data[4 * i];
+    return image;
+}
+
+HWND WaitForOtherWindowOf(pid_t pid, HWND window, std::chrono::milliseconds timeout) {
+    HWND other = 0;
+    WaitUntil(
+        [&] {
+            for (HWND w : VisibleWindowsOf(pid))
+                if (w != window) other = w;
+            return other != 0;
+        },
+        timeout);
+    return other;
+}
+
 namespace {
 xcb_keycode_t KeyCodeOf(const std::string& name) {
     const win::XDisplay& d = win::Display();

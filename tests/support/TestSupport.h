@@ -59,6 +59,17 @@ bool WaitForCaptureKey(HWND window, uint16_t key, std::chrono::milliseconds time
 // The same once the library has applied the registration, whether or not the key could be grabbed
 // (a window manager may hold the key with Alt for itself).
 bool WaitForRegisteredKey(HWND window, uint16_t key, std::chrono::milliseconds timeout);
+// Pixels as 0xRRGGBB, top row first.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// The test's own look at the screen, independent of a program's grab (empty when it fails).
+Image GrabScreen(const RECT& r);
+// The first visible window of the process other than the one given (a dialog it opened); 0
+// when none comes within the time.
+HWND WaitForOtherWindowOf(pid_t pid, HWND window, std::chrono::milliseconds timeout);
 // Presses the keys in order and releases them in reverse order (X keysym names: "Alt_L", "x").
 void TypeChord(const std::vector<std::string>& keysyms);
 // The pointer moved through XTest to a point of the screen, and a left click there.
