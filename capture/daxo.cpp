@@ -31,6 +31,14 @@ int Fatal(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    TStartSwitch startSwitch = StartSwitchOf(argc, argv);
+    // The help window alone, as the platform's help program showed it: whether or not the
+    // program itself runs.
+    if (startSwitch == swHelp) {
+        vcl::TApplication application(argc, argv);
+        application.SetTitle("Zelvane");
+        return shell::RunWinHelp("daxo.hlp") ? 0 : Fatal("Cannot open the help file daxo.hlp");
+    }
     RegisterJPEGFormat();
     if (win::ClaimInstance(ModuleName)) {
         ActivatePrevInstance(ModuleName);
@@ -42,7 +50,6 @@ int main(int argc, char** argv) {
     application.HelpFile = "daxo.hlp";
     application.SetHelpHandler(shell::WinHelp);
 
-    TStartSwitch startSwitch = StartSwitchOf(argc, argv);
     try {
         ProgramDir = ProgramDirOf(CurrentDirectory());
         ConfigurationFile = ProgramDir + "daxocnfg.dat";

@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include <QFile>
+
 namespace vcl {
 
 namespace {
@@ -37,6 +39,18 @@ std::string ToAnsi(const QString& text) {
         out += found;
     }
     return out;
+}
+
+QString FromPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string ToPath(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+std::string PathToAnsi(const std::string& path) {
+    return ToAnsi(FromPath(path));
 }
 
 } // namespace vcl

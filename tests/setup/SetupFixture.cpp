@@ -32,7 +32,7 @@ std::string SetupFixture::Location() {
 bool SetupFixture::Install(const std::string& dir) {
     auto* form = new TInstaller(vcl::Application);
     form->show();
-    form->Edit1->setText(vcl::FromAnsi(dir));
+    form->Edit1->setText(vcl::FromPath(dir));
     form->BitBtn1->click();
     bool closed = !form->isVisible();
     delete form;
