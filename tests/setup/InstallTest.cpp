@@ -4,10 +4,14 @@
 #include "SetupFixture.h"
 
 #include <setup/Install.h>
+#include <setup/Uninstal.h>
 #include <shell/Profile.h>
 #include <vcl/Dialogs.h>
 #include <vcl/Text.h>
 #include <win/FileNames.h>
+
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <filesystem>
@@ -86,6 +90,35 @@ TEST_F(Installer, ExpandsTheSetRecordsTheDirectoryAndMakesTheGroup) {
     EXPECT_NE(help.find("Exec=\"" + dir + "/daxo.exe\" \"/HELP\"\nPath=" + dir + "\n"),
               std::string::npos)
         << help;
+}
+
+TEST_F(Installer, TheNoticesShowTheirAcceleratorsUnderlinedAndNoAmpersand) {
+    TInstaller installer(Application);
+    TUninstaller uninstaller(Application);
+    struct Case {
+        QLabel* label;
+        QString shown, underlined;
+    } cases[] = {
+        {installer.Label2,
+         "Enter destination directory above and select Install to install DAXO.  This will "
+         "add/copy/install all program files and Program Manager icons.  Select Cancel to abort "
+         "installation.",
+         "IC"},
+        {uninstaller.Label2,
+         "Select Uninstall to completely remove DAXO from your computer.  This will remove all "
+         "files, images, and Program Manager icons.  Select Cancel to abort uninstallation.",
+         "UC"},
+    };
+    for (const Case& c : cases) {
+        QTextDocument shown;
+        shown.setHtml(c.label->text());
+        EXPECT_EQ(shown.toPlainText(), c.shown);
+        QString underlined;
+        for (QTextBlock b = shown.begin(); b != shown.end(); b = b.next())
+            for (auto f = b.begin(); !f.atEnd(); ++f)
+                if (f.fragment().charFormat().fontUnderline()) underlined += f.fragment().text();
+        EXPECT_EQ(underlined, c.underlined);
+    }
 }
 
 TEST_F(Installer, ABadDirectoryIsRefusedAndTheWindowStaysOpen) {

@@ -224,6 +224,21 @@ void RequestClose(HWND window) {
     xcb_flush(d.conn);
 }
 
+void Iconify(HWND window) {
+    const win::XDisplay& d = win::Display();
+    xcb_client_message_event_t ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = win::Atom("WM_CHANGE_STATE");
+    ev.data.data32[0] = 3; // IconicState
+    xcb_send_event(d.conn, 0, d.root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(d.conn);
+}
+
 TestWindow::TestWindow(const std::string& title, int x, int y, int width, int height)
     : TestWindow(title, x, y, width, height, win::Display().screen->white_pixel, false) {}
 

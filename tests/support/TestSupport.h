@@ -60,6 +60,8 @@ bool WaitForCaptureKey(HWND window, uint16_t key, std::chrono::milliseconds time
 void TypeChord(const std::vector<std::string>& keysyms);
 // Asks the window manager to close the window, as its close button does.
 void RequestClose(HWND window);
+// Asks the window manager to make the window an icon, as its minimize button does.
+void Iconify(HWND window);
 
 // A plain top-level window of the test process (another program's window, as far as the
 // program under test can tell), mapped and waited for.
