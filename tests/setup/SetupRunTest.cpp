@@ -33,14 +33,16 @@ class SetupRun : public ::testing::Test {
     std::string Group() const { return home_ + "/.local/share/win/DAXODAXO.GRP"; }
     std::string WinIni() const { return ReadFileText(home_ + "/.config/win.ini"); }
 
-    // The topmost window of the program once it is another than previous, and active.
-    HWND NextWindow(Program& program, HWND previous) {
+    // The topmost window of the program once it is another than previous (and its title
+    // starts with title), and active.
+    HWND NextWindow(Program& program, HWND previous, const std::string& title = "") {
         HWND window = 0;
         WaitUntil(
             [&] {
                 std::vector<HWND> shown = VisibleWindowsOf(program.Pid());
                 window = shown.empty() ? 0 : shown[0];
-                return window != 0 && window != previous;
+                return window != 0 && window != previous &&
+                       win::GetWindowText(window).rfind(title, 0) == 0;
             },
             15s);
         if (window) WaitUntil([&] { return win::GetActiveWindow() == window; }, 3s);
@@ -48,7 +50,7 @@ class SetupRun : public ::testing::Test {
     }
     // A message box of the kind its title names ("Error", "Information", "Warning") on top.
     HWND MessageBox(Program& program, HWND previous, const std::string& kind) {
-        HWND box = NextWindow(program, previous);
+        HWND box = NextWindow(program, previous, kind);
         EXPECT_EQ(win::GetWindowText(box).rfind(kind, 0), 0u) << win::GetWindowText(box);
         return box;
     }
@@ -61,6 +63,20 @@ class SetupRun : public ::testing::Test {
             TypeChord(chord);
             previous = window;
         }
+    }
+    // Install on the window, an error box and its OK, then Cancel on the window and OK on the
+    // cancel message: the program ends.
+    void InstallFailsAndIsCancelled(Program& setup) {
+        HWND window = NextWindow(setup, 0);
+        ASSERT_NE(window, 0u);
+        TypeChord({"Return"});
+        HWND box = MessageBox(setup, window, "Error");
+        TypeChord({"Return"});
+        ASSERT_EQ(NextWindow(setup, box), window) << "the window stays for another try";
+        TypeChord({"Escape"});
+        MessageBox(setup, window, "Information");
+        TypeChord({"Return"});
+        ASSERT_EQ(setup.WaitExit(20s), 0) << "not ended by a signal";
     }
     // setup.exe of the set in setDir run in cwd: Install on the default directory, then OK on
     // the finished message.
@@ -144,7 +160,9 @@ TEST_F(SetupRun, ANonAsciiHomeGetsTheInstallationAndTheMenuPointsThere) {
     {
         Program uninst(dir + "/uninst.exe", {}, Home());
         // Uninstall, Yes, then OK on the message that files are left.
-        Answer(uninst, {{"Alt_L", "u"}, {"Return"}, {"Return"}});
+        Answer(uninst, {{"Alt_L", "u"}, {"Return"}});
+        MessageBox(uninst, 0, "Information");
+        TypeChord({"Return"});
         ASSERT_EQ(uninst.WaitExit(20s), 0);
     }
     std::vector<std::string> left;
@@ -164,17 +182,7 @@ TEST_F(SetupRun, StartedFromElsewhereItInstallsTheSetBesideIt) {
 TEST_F(SetupRun, WithoutTheProgramFileItSaysSoAndInstallsNothing) {
     std::string set = SetWithout(dir_, {"daxo.ex_"});
     Program setup(set + "/setup.exe", {}, Home());
-    HWND window = NextWindow(setup, 0);
-    ASSERT_NE(window, 0u);
-    TypeChord({"Return"});
-    HWND box = MessageBox(setup, window, "Error");
-    TypeChord({"Return"});
-    // Back at the window, which cancels.
-    ASSERT_EQ(NextWindow(setup, box), window);
-    TypeChord({"Escape"});
-    MessageBox(setup, window, "Information");
-    TypeChord({"Return"});
-    ASSERT_EQ(setup.WaitExit(20s), 0);
+    InstallFailsAndIsCancelled(setup);
     EXPECT_FALSE(fs::exists(Home() + "/DAXO"));
     EXPECT_EQ(WinIni(), "");
     EXPECT_FALSE(fs::exists(Group()));
@@ -183,16 +191,7 @@ TEST_F(SetupRun, WithoutTheProgramFileItSaysSoAndInstallsNothing) {
 TEST_F(SetupRun, UnderAFileSizeLimitTheWriteFailsWithAMessageAndLeavesNoPart) {
     // 10 MB: less than the program file expands to.
     Program setup("/usr/bin/prlimit", {"--fsize=10000000", InstallSet + "/setup.exe"}, InstallSet);
-    HWND window = NextWindow(setup, 0);
-    ASSERT_NE(window, 0u);
-    TypeChord({"Return"});
-    HWND box = MessageBox(setup, window, "Error");
-    TypeChord({"Return"});
-    ASSERT_EQ(NextWindow(setup, box), window);
-    TypeChord({"Escape"});
-    MessageBox(setup, window, "Information");
-    TypeChord({"Return"});
-    ASSERT_EQ(setup.WaitExit(20s), 0) << "ended by the signal";
+    InstallFailsAndIsCancelled(setup);
     EXPECT_TRUE(fs::is_empty(Home() + "/DAXO")) << "a partial file stayed";
     EXPECT_EQ(WinIni(), "");
 }
@@ -261,9 +260,9 @@ TEST_F(SetupRun, UninstallingWhileTheProgramRunsFromThereAsksToCloseItFirst) {
     TypeChord({"Alt_L", "u"});
     HWND question = NextWindow(uninst, window);
     TypeChord({"Return"});
-    MessageBox(uninst, question, "Warning");
+    HWND warning = MessageBox(uninst, question, "Warning");
     TypeChord({"Return"});
-    ASSERT_EQ(NextWindow(uninst, question), window) << "the window stays for another try";
+    ASSERT_EQ(NextWindow(uninst, warning), window) << "the window stays for another try";
     EXPECT_TRUE(fs::exists(dir + "/daxo.exe"));
     EXPECT_TRUE(fs::is_directory(dir + "/scrn-pix"));
     EXPECT_TRUE(fs::exists(Group()));
