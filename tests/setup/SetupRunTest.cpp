@@ -279,6 +279,7 @@ TEST_F(SetupRun, UninstallingWhileTheProgramRunsFromThereAsksToCloseItFirst) {
 }
 
 TEST_F(SetupRun, TheHelpItemOpensTheProgramsOwnHelpWindow) {
+    UseHome(dir_ / "Ærø-日本");
     Install(InstallSet, InstallSet);
     std::string entry =
         ReadFileText(Home() + "/.local/share/applications/progman-daxodaxo-2.desktop");

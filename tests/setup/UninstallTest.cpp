@@ -176,6 +176,27 @@ TEST_F(Uninstaller, LeavesEveryOtherFileAndSaysTheDirectoryStillHoldsThem) {
     EXPECT_FALSE(fs::exists(DataHome() + "/win/DAXODAXO.GRP"));
 }
 
+TEST_F(Uninstaller, ANonAsciiDirectoryIsInstalledAndRemovedUnderItsOwnName) {
+    for (const std::string name : {"café", "日本"}) {
+        SCOPED_TRACE(name);
+        std::string dir = Home() + "/" + name;
+        Installed(dir);
+        EXPECT_TRUE(fs::exists(dir + "/daxo.exe"));
+        EXPECT_EQ(Location(), dir);
+        TUninstaller shown(Application);
+        EXPECT_EQ(shown.Edit1->text(), FromPath(dir).toUpper());
+        std::vector<TScriptedDialogs::Asked> asked = Uninstall();
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_FALSE(fs::exists(dir));
+    }
+    // No directory under another spelling of either name was made.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(Home()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".config", ".local"}));
+}
+
 TEST_F(Uninstaller, NeverCrossesIntoAnotherFileSystem) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system takes root";
     std::string dir = Home() + "/DAXO";
