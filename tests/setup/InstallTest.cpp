@@ -162,9 +162,7 @@ TEST_F(Installer, ABadDirectoryIsRefusedAndTheWindowStaysOpen) {
         TScriptedDialogs dialogs;
         dialogs.Answer(mrOk);
         TInstaller form(Application);
-        form.show();
-        form.Edit1->setText(FromPath(c.typed));
-        form.BitBtn1->click();
+        PressInstall(form, c.typed);
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(ToPath(form.Edit1->text()), c.cleaned);
         ASSERT_EQ(dialogs.History().size(), 1u);
@@ -195,9 +193,7 @@ TEST_F(Installer, AMissingSetOrProgramFileIsAnErrorAndNothingIsMade) {
         TScriptedDialogs dialogs;
         dialogs.Answer(mrOk);
         TInstaller form(Application);
-        form.show();
-        form.Edit1->setText(FromPath(dir));
-        form.BitBtn1->click();
+        PressInstall(form, dir);
         EXPECT_TRUE(form.isVisible());
         ASSERT_EQ(dialogs.History().size(), 1u);
         EXPECT_EQ(dialogs.History()[0].text, expected);
@@ -279,9 +275,7 @@ TEST_F(Installer, ADamagedFileStopsTheInstallationThereAndTheWindowCanTryAgain) 
     dialogs.Answer(mrOk);
     std::string dir = Home() + "/DAXO";
     TInstaller form(Application);
-    form.show();
-    form.Edit1->setText(FromPath(dir));
-    form.BitBtn1->click();
+    PressInstall(form, dir);
     ASSERT_EQ(dialogs.History().size(), 1u);
     EXPECT_EQ(dialogs.History()[0].text, "Damaged installation file daxosprt.dl_");
     EXPECT_EQ(dialogs.History()[0].type, mtError);
@@ -314,9 +308,7 @@ TEST_F(Installer, AfterAFailedCopyAnotherTryInTheSameDirectoryFinishes) {
     dialogs.Answer(mrOk);
     std::string dir = Home() + "/DAXO";
     TInstaller form(Application);
-    form.show();
-    form.Edit1->setText(FromPath(dir));
-    form.BitBtn1->click();
+    PressInstall(form, dir);
     ASSERT_TRUE(fs::exists(dir + "/daxo.exe"));
     WriteFileBytes(Set() + "/daxosprt.dl_", good);
     form.BitBtn1->click();

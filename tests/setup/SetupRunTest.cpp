@@ -197,28 +197,22 @@ TEST_F(SetupRun, UnderAFileSizeLimitTheWriteFailsWithAMessageAndLeavesNoPart) {
 }
 
 TEST_F(SetupRun, ClosingEitherWindowIsCancel) {
-    {
-        Program setup(InstallSet + "/setup.exe", {}, InstallSet);
-        HWND window = NextWindow(setup, 0);
+    // Closed through the window manager: the cancel message, and the program ends.
+    auto closeAndConfirm = [&](const std::string& program) {
+        Program run(program, {}, InstallSet);
+        HWND window = NextWindow(run, 0);
         ASSERT_NE(window, 0u);
         RequestClose(window);
-        MessageBox(setup, window, "Information");
+        MessageBox(run, window, "Information");
         TypeChord({"Return"});
-        ASSERT_EQ(setup.WaitExit(20s), 0);
-    }
+        ASSERT_EQ(run.WaitExit(20s), 0);
+    };
+    closeAndConfirm(InstallSet + "/setup.exe");
     EXPECT_FALSE(fs::exists(Home() + "/DAXO"));
     EXPECT_EQ(WinIni(), "");
 
     Install(InstallSet, InstallSet);
-    {
-        Program uninst(Home() + "/DAXO/uninst.exe", {}, Home());
-        HWND window = NextWindow(uninst, 0);
-        ASSERT_NE(window, 0u);
-        RequestClose(window);
-        MessageBox(uninst, window, "Information");
-        TypeChord({"Return"});
-        ASSERT_EQ(uninst.WaitExit(20s), 0);
-    }
+    closeAndConfirm(Home() + "/DAXO/uninst.exe");
     EXPECT_TRUE(fs::exists(Home() + "/DAXO/daxo.exe"));
     EXPECT_TRUE(fs::exists(Group()));
 }
