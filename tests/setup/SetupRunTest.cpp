@@ -275,6 +275,9 @@ TEST_F(SetupRun, UninstallingWhileTheProgramRunsFromThereAsksToCloseItFirst) {
 TEST_F(SetupRun, TheHelpItemOpensTheProgramsOwnHelpWindow) {
     UseHome(dir_ / "Ærø-日本");
     Install(InstallSet, InstallSet);
+    // It opens beside the running program, which a second start of it would only bring forward.
+    Program daxo(Home() + "/DAXO/daxo.exe", {}, Home() + "/DAXO");
+    ASSERT_NE(WaitForWindowOf(daxo.Pid(), 15s), 0u);
     std::string entry =
         ReadFileText(Home() + "/.local/share/applications/progman-daxodaxo-2.desktop");
     std::vector<std::string> exec = ExecOf(entry);
