@@ -24,7 +24,10 @@ void ActivatePrevInstance(const std::string& module) {
 BOOL PrevInstanceEnumProc(HWND window, LPARAM) {
     uint32_t instance = win::GetWindowWord(window, win::GWW_HINSTANCE);
     if (instance != PrevInstance) return true;
-    if (win::GetWindowWord(window, win::GWW_HWNDPARENT) != 0) return true;
+    // An owner that is never shown (the toolkit's leader window, as the application's window of
+    // the old platform) leaves the window as the program's own front.
+    HWND owner = win::GetWindowWord(window, win::GWW_HWNDPARENT);
+    if (owner != 0 && (win::IsWindowVisible(owner) || win::IsIconic(owner))) return true;
     if (instance == OwnInstance) return true;
     // An iconified window is unmapped on X, yet it counts as shown.
     bool iconic = win::IsIconic(window);

@@ -6,7 +6,8 @@
 #include <string>
 
 // Restores (when iconic) or raises the first visible unowned top-level window of the instance
-// that holds the module's instance selection ("daxo.exe"). Does nothing when none runs.
+// that holds the module's instance selection ("daxo.exe"); an owner that is never shown (the
+// toolkit's leader window) does not count. Does nothing when none runs.
 void ActivatePrevInstance(const std::string& module);
 
 // The enumeration callback: false (stop) once it has acted on a window.

@@ -17,6 +17,7 @@ TStartSwitch StartSwitchOf(int argc, const char* const* argv) {
     std::string parameter = vcl::UpperCase(argv[1]);
     if (parameter == "/HIDE") return swHide;
     if (parameter == "/SHOW") return swShow;
+    if (parameter == "/HELP") return swHelp;
     return swNone;
 }
 

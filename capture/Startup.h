@@ -6,7 +6,8 @@
 // The program directory for a current directory: it always ends in one "/".
 std::string ProgramDirOf(const std::string& currentDirectory);
 
-enum TStartSwitch { swNone, swHide, swShow };
+// "/HIDE", "/SHOW", and "/HELP", which shows the help window alone (the menu's help item).
+enum TStartSwitch { swNone, swHide, swShow, swHelp };
 // Only the first parameter counts, compared without regard to case.
 TStartSwitch StartSwitchOf(int argc, const char* const* argv);
 

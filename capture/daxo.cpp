@@ -36,14 +36,21 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write fails with its error, which every save reports, rather
     // than ending the program halfway through a file.
     std::signal(SIGXFSZ, SIG_IGN);
+    // From the command line as given: the toolkit takes its own options out of argv.
+    TStartSwitch startSwitch = StartSwitchOf(argc, argv);
+    // The help window alone, as the platform's help program showed it: whether or not the
+    // program itself runs.
+    if (startSwitch == swHelp) {
+        vcl::TApplication application(argc, argv);
+        application.SetTitle("Zelvane");
+        return shell::RunWinHelp("daxo.hlp") ? 0 : Fatal("Cannot open the help file daxo.hlp");
+    }
     RegisterJPEGFormat();
     if (win::ClaimInstance(ModuleName)) {
         ActivatePrevInstance(ModuleName);
         return 0;
     }
 
-    // From the command line as given: the toolkit takes its own options out of argv.
-    TStartSwitch startSwitch = StartSwitchOf(argc, argv);
     vcl::TApplication application(argc, argv);
     application.WatchEndOfSession();
     application.SetTitle("Zelvane");

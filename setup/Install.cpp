@@ -1,6 +1,7 @@
 #include "Install.h"
 
 #include "InstallDir.h"
+#include "Installation.h"
 #include "SetupForm.h"
 
 #include <shell/LZExpand.h>
@@ -15,6 +16,7 @@
 #include <win/Sound.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -63,6 +65,17 @@ bool ProbeDirectory(const std::string& dir) {
     return true;
 }
 
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string CurrentDirectory() {
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) + "/" : std::string("./");
+}
+
 bool ForceDirectories(const std::string& dir) {
     std::string path;
     size_t i = 0;
@@ -77,33 +90,43 @@ bool ForceDirectories(const std::string& dir) {
 }
 } // namespace
 
-void ExpandFile(const std::string& Source, const std::string& Target) {
-    std::optional<std::string> source = win::FindInDirectory("", Source);
+bool ExpandFile(const std::string& Source, const std::string& Target) {
+    std::optional<std::string> source =
+        win::FindInDirectory(ExtractFilePath(Source), ExtractFileName(Source));
     timespec sourceTime, targetTime;
-    if (!source || !ModificationTime(*source, sourceTime)) return;
-    if (ModificationTime(Target, targetTime) && NotEarlier(targetTime, sourceTime)) return;
+    if (!source || !ModificationTime(*source, sourceTime)) return false;
+    if (ModificationTime(Target, targetTime) && NotEarlier(targetTime, sourceTime)) return false;
     TFileStream in(*source, fmOpenRead);
     TReplacingFileStream out(Target);
     int64_t result = shell::LZCopy(in.Handle(), out.Handle());
     if (result < 0)
-        throw EInOutError(result == shell::LZERROR_WRITE ? "Cannot write file " + Target
-                                                         : "Damaged installation file " + Source,
+        throw EInOutError(result == shell::LZERROR_WRITE
+                              ? "Cannot write file " + PathToAnsi(Target)
+                              : "Damaged installation file " + PathToAnsi(Source),
                           EIO);
     MarkProgram(out.Handle(), Target);
     out.Commit();
     in.Close();
+    return true;
 }
 
-void InstallCtl3d() {
-    if (std::optional<std::string> library = win::FindInDirectory("", "CTL3DV2.DLL")) {
-        if (std::optional<std::string> old = win::FindInDirectory("", "CTL3DV2.DL$"))
+bool InstallCtl3d(const std::string& SetDir) {
+    if (std::optional<std::string> library = win::FindInDirectory(SetDir, "CTL3DV2.DLL")) {
+        if (std::optional<std::string> old = win::FindInDirectory(SetDir, "CTL3DV2.DL$"))
             ::unlink(old->c_str());
-        std::rename(library->c_str(), "CTL3DV2.DL$");
+        std::rename(library->c_str(), (SetDir + "CTL3DV2.DL$").c_str());
     }
     std::string system = shell::GetSystemDirectory();
-    if (system.empty()) return;
+    if (system.empty()) return false;
     if (system.back() != '/') system += '/';
-    ExpandFile("CTL3DV2.DL_", system + "CTL3DV2.DLL");
+    return ExpandFile(SetDir + "CTL3DV2.DL_", system + "CTL3DV2.DLL");
+}
+
+std::optional<std::string> InstallationSetDirectory() {
+    if (win::FindInDirectory("", "daxo.ex_")) return std::string();
+    std::string own = win::ProgramDirectory();
+    if (win::FindInDirectory(own, "daxo.ex_")) return own;
+    return std::nullopt;
 }
 
 TInstaller::TInstaller(TComponent* owner) : TForm(owner) {
@@ -111,6 +134,7 @@ TInstaller::TInstaller(TComponent* owner) : TForm(owner) {
     PrepareSetupWindow(*this, Label1, Label2, Label3, Image1, Image2);
     PrepareBusyPanel(Panel1, BusyText);
     SetButtonKinds(BitBtn1, BitBtn2);
+    CloseAsCancel(*this, BitBtn2, Finished);
     DdeClientConv1 = NewProgManConversation(this);
     OnClick(BitBtn1, this, [this](TObject* s) { BitBtn1Click(s); });
     OnClick(BitBtn2, this, [this](TObject* s) { BitBtn2Click(s); });
@@ -128,15 +152,21 @@ void TInstaller::FormCreate(TObject*) {
     Application->SetShowHint(true);
     Application->SetHintPause(0);
     std::string home = shell::GetTempDrive();
-    Edit1->setText(FromAnsi(home + (home.back() == '/' ? "" : "/") + "DAXO"));
+    Edit1->setText(FromPath(home + (home.back() == '/' ? "" : "/") + "DAXO"));
 }
 
 void TInstaller::BitBtn2Click(TObject*) {
     if (Installing) return;
     hide();
-    MessageDlg("DAXO Installation has been cancelled.  No program files or icons have been "
-               "added or replaced.",
-               mtInformation, mbOK, 0);
+    if (FilesWritten)
+        MessageDlg("DAXO Installation has been cancelled.  Some program files have already been "
+                   "added or replaced; no icons have been added or replaced.",
+                   mtInformation, mbOK, 0);
+    else
+        MessageDlg("DAXO Installation has been cancelled.  No program files or icons have been "
+                   "added or replaced.",
+                   mtInformation, mbOK, 0);
+    Finished = true;
     close();
 }
 
@@ -144,23 +174,48 @@ void TInstaller::BitBtn1Click(TObject*) {
     if (Installing) return;
     UINT savedErrorMode = SetErrorMode(win::SEM_FAILCRITICALERRORS | win::SEM_NOGPFAULTERRORBOX |
                                        win::SEM_NOOPENFILEERRORBOX);
-    auto fail = [&](const std::string& message) {
+    auto fail = [&](const TDialogText& message) {
         MessageBeep(0);
         MessageDlg(message, mtError, mbOK, 0);
         SetErrorMode(savedErrorMode);
     };
-    Edit1->setText(FromAnsi(RemoveSpaces(ToAnsi(Edit1->text()))));
-    InstallDir = ToAnsi(Edit1->text());
+    Edit1->setText(FromPath(RemoveSpaces(ToPath(Edit1->text()))));
+    InstallDir = ToPath(Edit1->text());
+    const TDialogText shown = TDialogText::Path(InstallDir);
     if (!IsInstallDirForm(InstallDir))
-        return fail("Root directory or invalid subdirectory name: " + InstallDir);
+        return fail("Root directory or invalid subdirectory name: " + shown);
+    switch (InstallTargetOf(InstallDir)) {
+    case itSymbolicLink:
+        return fail("Directory " + shown +
+                    " is a symbolic link!  Enter the directory it leads to instead.");
+    case itOtherEntries:
+        if (WithoutTrailingSlash(InstallDir) != Begun)
+            return fail("Directory " + shown +
+                        " already holds other files!  Enter a new or empty directory, or the "
+                        "directory of an earlier DAXO installation.");
+        break;
+    default:
+        break;
+    }
     std::string drive = ExistingAncestor(InstallDir);
     if (!ProbeDirectory(drive))
-        return fail("Drive: " + drive + " is invalid, locked, or not ready!");
+        return fail("Drive: " + TDialogText::Path(drive) + " is invalid, locked, or not ready!");
+    std::optional<std::string> set = InstallationSetDirectory();
+    if (!set)
+        return fail("The DAXO installation files (daxo.ex_ and the others) are neither in " +
+                    TDialogText::Path(CurrentDirectory()) + " nor in " +
+                    TDialogText::Path(win::ProgramDirectory()) + "!");
+    for (const TSetFile& file : ProgramFiles)
+        if (file.Required && !win::FindInDirectory(*set, file.Source))
+            return fail("The DAXO installation file " + std::string(file.Source) +
+                        " is missing from " +
+                        TDialogText::Path(set->empty() ? CurrentDirectory() : *set) + "!");
     if (!DirectoryExists(InstallDir) && !ForceDirectories(InstallDir))
         return fail("Invalid directory name or directory is locked!");
 
     const std::vector<QWidget*> windowed = {Edit1, BitBtn1, BitBtn2, Panel1};
     Installing = true;
+    Begun = WithoutTrailingSlash(InstallDir);
     Panel1->show();
     Application->ProcessMessages();
     SetBusyCursor(*this, windowed, true);
@@ -169,13 +224,9 @@ void TInstaller::BitBtn1Click(TObject*) {
     if (InstallDir.back() != '/') InstallDir += '/';
     Application->ProcessMessages();
     try {
-        InstallCtl3d();
-        ExpandFile("daxo.ex_", InstallDir + "daxo.exe");
-        ExpandFile("daxosprt.dl_", InstallDir + "daxosprt.dll");
-        ExpandFile("gxjpeg.dl_", InstallDir + "gxjpeg.dll");
-        ExpandFile("daxo.hlp", InstallDir + "daxo.hlp");
-        ExpandFile("readme.txt", InstallDir + "readme.txt");
-        ExpandFile("setup.exe", InstallDir + "uninst.exe");
+        FilesWritten = InstallCtl3d(*set) || FilesWritten;
+        for (const TSetFile& file : ProgramFiles)
+            FilesWritten = ExpandFile(*set + file.Source, InstallDir + file.Target) || FilesWritten;
     } catch (...) {
         // The window goes back to taking another try or Cancel.
         SetBusyCursor(*this, windowed, false);
@@ -191,10 +242,11 @@ void TInstaller::BitBtn1Click(TObject*) {
     Application->ProcessMessages();
     DdeClientConv1->ExecuteMacro("[CreateGroup(\"Zelvane\",\"DAXODAXO.GRP\")]\r\n", false);
     Application->ProcessMessages();
-    AddOrReplaceItem("Zelvane", InstallDir + "daxo.exe");
-    AddOrReplaceItem("DAXO Help", InstallDir + "daxo.hlp");
-    AddOrReplaceItem("DAXO ReadMe", InstallDir + "readme.txt");
-    AddOrReplaceItem("DAXO Uninstaller", InstallDir + "uninst.exe");
+    AddOrReplaceItem("Zelvane", InstallDir + "daxo.exe", InstallDir + "daxo.exe");
+    // The help opens in the program's own help window, as the help program opened it.
+    AddOrReplaceItem("DAXO Help", InstallDir + "daxo.hlp", InstallDir + "daxo.exe /HELP");
+    AddOrReplaceItem("DAXO ReadMe", InstallDir + "readme.txt", InstallDir + "readme.txt");
+    AddOrReplaceItem("DAXO Uninstaller", InstallDir + "uninst.exe", InstallDir + "uninst.exe");
     DdeClientConv1->CloseLink();
     Application->ProcessMessages();
     SetBusyCursor(*this, windowed, false);
@@ -204,16 +256,18 @@ void TInstaller::BitBtn1Click(TObject*) {
     MessageDlg("DAXO Installation is finished.", mtInformation, mbOK, 0);
     Installing = false;
     SetErrorMode(savedErrorMode);
+    Finished = true;
     close();
 }
 
 // The path keeps its case: it is the program's real name.
-void TInstaller::AddOrReplaceItem(const std::string& Caption, const std::string& Path) {
+void TInstaller::AddOrReplaceItem(const std::string& Caption, const std::string& Path,
+                                  const std::string& CommandLine) {
     if (!FileExists(Path) || Caption.empty()) return;
     std::string replace = "[ReplaceItem(\"" + Caption + "\")]\r\n";
     DdeClientConv1->ExecuteMacro(replace.c_str(), false);
     Application->ProcessMessages();
-    std::string add = "[AddItem(\"" + Path + "\",\"" + Caption + "\")]\r\n";
+    std::string add = "[AddItem(\"" + CommandLine + "\",\"" + Caption + "\")]\r\n";
     DdeClientConv1->ExecuteMacro(add.c_str(), false);
     Application->ProcessMessages();
 }

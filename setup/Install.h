@@ -6,16 +6,23 @@
 #include <shell/DdeMan.h>
 #include <vcl/Forms.h>
 
+#include <optional>
 #include <string>
 
 using vcl::TObject;
 
-// Expands a compressed Source (or copies a plain one) from the current directory to Target,
-// unless Target is as new or newer; a missing Source is skipped. Failures raise EInOutError or
-// a stream error and leave an earlier Target as it was.
-void ExpandFile(const std::string& Source, const std::string& Target);
-// Puts the 3-D controls library into the system directory.
-void InstallCtl3d();
+// Expands a compressed Source (or copies a plain one) to Target, unless Target is as new or
+// newer; a missing Source is skipped. Source's name matches without regard to case in its
+// directory (the current one for a bare name). True when Target was written. Failures raise
+// EInOutError or a stream error and leave an earlier Target as it was.
+bool ExpandFile(const std::string& Source, const std::string& Target);
+// Puts the 3-D controls library of the set in SetDir ("" is the current directory) into the
+// system directory. True when it was written there.
+bool InstallCtl3d(const std::string& SetDir);
+// The directory of the installation set: the current one ("") when it holds the program's
+// file daxo.ex_, else the directory setup.exe runs from when that one does; nullopt when
+// neither holds it.
+std::optional<std::string> InstallationSetDirectory();
 
 class TInstaller : public vcl::TForm, public Ui::TInstaller {
   public:
@@ -32,8 +39,14 @@ class TInstaller : public vcl::TForm, public Ui::TInstaller {
     void reject() override;
 
   private:
-    void AddOrReplaceItem(const std::string& Caption, const std::string& Path);
+    void AddOrReplaceItem(const std::string& Caption, const std::string& Path,
+                          const std::string& CommandLine);
     std::string InstallDir;
     // Clicks that arrive while the installation processes messages are ignored.
     bool Installing = false;
+    // A file was written: a cancellation after a failed copy must not say that none was.
+    bool FilesWritten = false;
+    // The directory an installation has begun in: another try there is no foreign directory.
+    std::string Begun;
+    bool Finished = false; // its work or its cancellation is done: the window may close
 };

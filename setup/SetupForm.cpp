@@ -72,6 +72,15 @@ void SetBusyCursor(TForm& form, const std::vector<QWidget*>& controls, bool busy
         form.unsetCursor();
 }
 
+void CloseAsCancel(TForm& form, QAbstractButton* cancel, const bool& finished) {
+    form.OnClose = [cancel, &finished](TObject*, TCloseAction& action) {
+        if (finished) return;
+        action = caNone;
+        // After the close event: the cancellation closes the window itself.
+        QMetaObject::invokeMethod(cancel, &QAbstractButton::click, Qt::QueuedConnection);
+    };
+}
+
 shell::TDdeClientConv* NewProgManConversation(vcl::TComponent* owner) {
     auto* conversation = new shell::TDdeClientConv(owner);
     conversation->DdeService = "ProgMan";

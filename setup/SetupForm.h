@@ -26,5 +26,9 @@ void SetButtonKinds(QAbstractButton* yes, QAbstractButton* cancel);
 void PrepareBusyPanel(vcl::TPanel* panel, const std::string& caption);
 // The window's conversation with Program Manager, opened when a command is sent.
 shell::TDdeClientConv* NewProgManConversation(vcl::TComponent* owner);
+// A close through the window manager is a press of the Cancel button (which is ignored while
+// the work runs: the work closes the window when it is done); the window closes itself once
+// finished is set.
+void CloseAsCancel(vcl::TForm& form, QAbstractButton* cancel, const bool& finished);
 // The hourglass on the window and its windowed controls, or their own cursors back.
 void SetBusyCursor(vcl::TForm& form, const std::vector<QWidget*>& controls, bool busy);

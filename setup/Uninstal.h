@@ -13,11 +13,12 @@ using vcl::TObject;
 
 extern std::string UninstallDir; // the recorded directory, or NotInstalledMarker
 extern const char* const NotInstalledMarker;
-extern bool AllDeleted; // cleared for every directory of the tree that stays
+extern bool AllDeleted; // cleared when anything of the installation directory stays
 
-// Deletes Dir with everything below it, deepest first, without following symbolic links and
-// without recursion, so no depth of tree exhausts the stack.
-void DeleteTree(const std::string& Dir);
+// Deletes what the installation made in Dir (the program files, the uninstaller) and what the
+// capture program made there (its settings, notes and report files, the image store with every
+// stored image), then Dir itself if nothing else is left in it. Every other entry stays.
+void DeleteInstallation(const std::string& Dir);
 
 class TUninstaller : public vcl::TForm, public Ui::TUninstaller {
   public:
@@ -35,4 +36,5 @@ class TUninstaller : public vcl::TForm, public Ui::TUninstaller {
 
   private:
     bool Uninstalling = false;
+    bool Finished = false; // its work or its cancellation is done: the window may close
 };

@@ -7,6 +7,8 @@
 #include <vcl/Forms.h>
 #include <win/Instance.h>
 
+#include <csignal>
+
 namespace {
 // Both roles are one program: one instance of either runs at a time.
 const char* const ModuleName = "setup.exe";
@@ -17,6 +19,9 @@ int main(int argc, char** argv) {
         ActivatePrevInstance(ModuleName);
         return 0;
     }
+    // A write beyond the file-size limit fails (EFBIG) and is reported like any other failed
+    // write, instead of ending the program in the middle of a file.
+    std::signal(SIGXFSZ, SIG_IGN);
     vcl::TApplication application(argc, argv);
     // The name it was started under: a link named UNINST.EXE uninstalls.
     switch (SetupRoleOf(argc > 0 ? argv[0] : "")) {

@@ -16,7 +16,8 @@
 namespace shell {
 
 namespace {
-// Desktop files are UTF-8; the group's texts are Windows-1252.
+// Desktop files are UTF-8; the group's names and captions are Windows-1252 text, while its
+// command lines hold paths, which are the file system's own bytes and go in unchanged.
 std::string Utf8(const std::string& text) {
     return vcl::FromAnsi(text).toUtf8().toStdString();
 }
@@ -164,12 +165,12 @@ bool WriteGroupMenu(const TProgramGroup& group) {
         const TProgramItem& item = group.Items[i];
         std::string entry =
             "[Desktop Entry]\nType=Application\nName=" + EscapeEntryValue(Utf8(item.Caption)) +
-            "\nExec=" + EscapeEntryValue(Utf8(ExecOf(item.CommandLine))) + "\n";
+            "\nExec=" + EscapeEntryValue(ExecOf(item.CommandLine)) + "\n";
         std::vector<std::string> args = win::SplitCommandLine(item.CommandLine);
         // A program without a working directory starts in its own, as Program Manager has it.
         std::string dir = args.empty() ? "" : vcl::ExtractFilePath(args[0]);
         if (dir.size() > 1 && dir[0] == '/')
-            entry += "Path=" + EscapeEntryValue(Utf8(dir.substr(0, dir.size() - 1))) + "\n";
+            entry += "Path=" + EscapeEntryValue(dir.substr(0, dir.size() - 1)) + "\n";
         ok = WriteTextFile(ItemFilePath(group, i), entry) && ok;
     }
     RemoveItemFiles(group, group.Items.size());

@@ -4,6 +4,7 @@
 #include <vcl/Text.h>
 #include <win/FileNames.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -43,7 +44,7 @@ class THelpWindow : public QWidget {
         layout->addWidget(browser_);
     }
     bool Load(const std::string& path) {
-        QFile f(vcl::FromAnsi(path));
+        QFile f(vcl::FromPath(path));
         if (!f.open(QIODevice::ReadOnly)) return false;
         html_ = QString::fromUtf8(f.readAll());
         browser_->setHtml(html_);
@@ -148,6 +149,13 @@ bool WinHelp(const std::string& helpFile, int command, const std::string& data) 
         window->ShowContents();
         break;
     }
+    return true;
+}
+
+bool RunWinHelp(const std::string& helpFile) {
+    if (!WinHelp(helpFile, vcl::HELP_CONTENTS, "")) return false;
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    QApplication::exec();
     return true;
 }
 

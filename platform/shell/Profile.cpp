@@ -1,12 +1,12 @@
 #include "Profile.h"
 
+#include "WinDirs.h"
+
 #include <vcl/Classes.h>
 #include <vcl/SysUtils.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 namespace shell {
@@ -47,19 +47,10 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
     return true;
 }
 
-void MakeDirectories(const std::string& path) {
-    for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
-    }
-}
 } // namespace
 
 std::string ProfilePath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base =
-        xdg && *xdg ? xdg
-                    : std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.config";
-    return base + "/win.ini";
+    return ConfigHome() + "/win.ini";
 }
 
 std::string GetProfileString(const std::string& section, const std::string& key,
@@ -114,7 +105,7 @@ bool WriteProfileString(const std::string& section, const std::optional<std::str
         text << line << "\n";
     std::string data = text.str();
     try {
-        MakeDirectories(ProfilePath());
+        MakeDirectories(vcl::ExtractFilePath(ProfilePath()));
         vcl::TReplacingFileStream stream(ProfilePath());
         stream.WriteBuffer(data.data(), data.size());
         stream.Commit();

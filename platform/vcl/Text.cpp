@@ -41,16 +41,16 @@ std::string ToAnsi(const QString& text) {
     return out;
 }
 
-} // namespace vcl
-
-namespace vcl {
-
 QString FromPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 std::string ToPath(const QString& text) {
     return QFile::encodeName(text).toStdString();
+}
+
+std::string PathToAnsi(const std::string& path) {
+    return ToAnsi(FromPath(path));
 }
 
 std::string UpperCasePath(const std::string& path) {

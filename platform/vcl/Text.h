@@ -15,4 +15,7 @@ QString FromPath(const std::string& path);
 std::string ToPath(const QString& text);
 // The path upper-cased for display, on its Unicode form, as the file system's bytes again.
 std::string UpperCasePath(const std::string& path);
+// A path inside an exception's message (a text value): characters outside the code page become
+// '?'. Dialogs take paths whole (TDialogText::Path).
+std::string PathToAnsi(const std::string& path);
 } // namespace vcl

@@ -6,7 +6,6 @@
 
 #include <win/Messages.h>
 #include <win/WindowServices.h>
-#include <win/XConnection.h>
 
 #include <cstring>
 #include <filesystem>
@@ -123,17 +122,7 @@ TEST_F(DaxoStart, ASecondStartRaisesTheFirstAndEndsAtOnce) {
     EXPECT_FALSE(fs::exists(ConfigFile())) << "the second start wrote the configuration";
 
     // An iconic first instance is restored.
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = win::Atom("WM_CHANGE_STATE");
-    ev.data.data32[0] = 3; // IconicState
-    const win::XDisplay& d = win::Display();
-    xcb_send_event(d.conn, 0, d.root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&ev));
-    xcb_flush(d.conn);
+    Iconify(window);
     ASSERT_TRUE(WaitUntil([&] { return win::IsIconic(window); }, 5s));
     Program third(Daxo(), {}, dir_.Path());
     EXPECT_EQ(third.WaitExit(10s), 0);

@@ -18,7 +18,7 @@ TEST(Startup, OnlyTheWholeFirstParameterSwitchesHiding) {
         {{"daxo.exe", "/HIDE"}, swHide}, {{"daxo.exe", "/Hide"}, swHide},
         {{"daxo.exe", "/show"}, swShow}, {{"daxo.exe", "/HIDDEN"}, swNone},
         {{"daxo.exe", "/HID"}, swNone},  {{"daxo.exe", "x", "/HIDE"}, swNone},
-        {{"daxo.exe", ""}, swNone},
+        {{"daxo.exe", ""}, swNone},      {{"daxo.exe", "/help"}, swHelp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "(none)");

@@ -5,6 +5,7 @@
 
 #include <shell/HelpViewer.h>
 #include <shell/Profile.h>
+#include <shell/WinDirs.h>
 
 #include <cstdlib>
 
@@ -36,6 +37,20 @@ TEST_F(ProfileFile, KeysAndSectionsMatchWithoutRegardToCase) {
     ASSERT_TRUE(shell::WriteProfileString("ZELVANE", std::nullopt, std::nullopt));
     EXPECT_EQ(Text(), "[Other]\na=1\n");
     EXPECT_EQ(shell::GetProfileString("Zelvane", "Location", "gone"), "gone");
+}
+
+TEST_F(ProfileFile, ARelativeConfigHomeIsIgnoredAsForTheMenuFiles) {
+    std::string home = dir_ / "home";
+    const char* savedHome = std::getenv("HOME");
+    std::string restore = savedHome ? savedHome : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    EXPECT_EQ(shell::ProfilePath(), home + "/.config/win.ini");
+    EXPECT_EQ(shell::ProfilePath(), shell::ConfigHome() + "/win.ini");
+    ASSERT_TRUE(shell::WriteProfileString("Zelvane", "Location", "/x/DAXO"));
+    EXPECT_EQ(testing_support::ReadFileText(home + "/.config/win.ini"),
+              "[Zelvane]\nLocation=/x/DAXO\n");
+    setenv("HOME", restore.c_str(), 1);
 }
 
 TEST(HelpFile, KeywordsAreItsAnchors) {

@@ -4,11 +4,18 @@
 #include "SetupFixture.h"
 
 #include <setup/Install.h>
+#include <setup/Uninstal.h>
 #include <shell/Profile.h>
 #include <vcl/Dialogs.h>
 #include <vcl/Text.h>
+#include <win/FileNames.h>
 
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -35,7 +42,7 @@ TEST_F(Installer, ExpandsTheSetRecordsTheDirectoryAndMakesTheGroup) {
     dialogs.Answer(mrOk);
     {
         TInstaller form(Application);
-        EXPECT_EQ(ToAnsi(form.Edit1->text()), Home() + "/DAXO");
+        EXPECT_EQ(ToPath(form.Edit1->text()), Home() + "/DAXO");
         EXPECT_TRUE(form.Panel1->isHidden());
     }
     std::string dir = Home() + "/DAXO";
@@ -67,8 +74,8 @@ TEST_F(Installer, ExpandsTheSetRecordsTheDirectoryAndMakesTheGroup) {
 
     EXPECT_EQ(ReadFileText(DataHome() + "/win/DAXODAXO.GRP"),
               "Name=Zelvane\nItem=Zelvane\t" + dir + "/daxo.exe\nItem=DAXO Help\t" + dir +
-                  "/daxo.hlp\nItem=DAXO ReadMe\t" + dir + "/readme.txt\nItem=DAXO Uninstaller\t" +
-                  dir + "/uninst.exe\n");
+                  "/daxo.exe /HELP\nItem=DAXO ReadMe\t" + dir +
+                  "/readme.txt\nItem=DAXO Uninstaller\t" + dir + "/uninst.exe\n");
     std::string menu =
         ReadFileText(ConfigHome() + "/menus/applications-merged/progman-daxodaxo.menu");
     for (int i = 1; i <= 4; ++i)
@@ -78,12 +85,51 @@ TEST_F(Installer, ExpandsTheSetRecordsTheDirectoryAndMakesTheGroup) {
     EXPECT_NE(program.find("Name=Zelvane\nExec=\"" + dir + "/daxo.exe\"\nPath=" + dir + "\n"),
               std::string::npos)
         << program;
+    // The help opens in the program's own help window.
     std::string help = ReadFileText(DataHome() + "/applications/progman-daxodaxo-2.desktop");
-    EXPECT_NE(help.find("Exec=\"xdg-open\" \"" + dir + "/daxo.hlp\""), std::string::npos) << help;
+    EXPECT_NE(help.find("Exec=\"" + dir + "/daxo.exe\" \"/HELP\"\nPath=" + dir + "\n"),
+              std::string::npos)
+        << help;
+}
+
+TEST_F(Installer, TheNoticesShowTheirAcceleratorsUnderlinedAndNoAmpersand) {
+    TInstaller installer(Application);
+    TUninstaller uninstaller(Application);
+    struct Case {
+        QLabel* label;
+        QString shown, underlined;
+    } cases[] = {
+        {installer.Label2,
+         "Enter destination directory above and select Install to install DAXO.  This will "
+         "add/copy/install all program files and Program Manager icons.  Select Cancel to abort "
+         "installation.",
+         "IC"},
+        {uninstaller.Label2,
+         "Select Uninstall to completely remove DAXO from your computer.  This will remove all "
+         "files, images, and Program Manager icons.  Select Cancel to abort uninstallation.",
+         "UC"},
+    };
+    for (const Case& c : cases) {
+        QTextDocument shown;
+        shown.setHtml(c.label->text());
+        EXPECT_EQ(shown.toPlainText(), c.shown);
+        QString underlined;
+        for (QTextBlock b = shown.begin(); b != shown.end(); b = b.next())
+            for (auto f = b.begin(); !f.atEnd(); ++f)
+                if (f.fragment().charFormat().fontUnderline()) underlined += f.fragment().text();
+        EXPECT_EQ(underlined, c.underlined);
+    }
 }
 
 TEST_F(Installer, ABadDirectoryIsRefusedAndTheWindowStaysOpen) {
     WriteFileBytes(Home() + "/file", {'x'});
+    fs::create_directories(Home() + "/Documents/tax");
+    WriteFileBytes(Home() + "/Documents/thesis.odt", {'t'});
+    // A lone uninstaller does not make an installation.
+    fs::create_directories(Home() + "/Tools");
+    WriteFileBytes(Home() + "/Tools/uninst.exe", {'u'});
+    fs::create_directories(Home() + "/Empty");
+    fs::create_directory_symlink(Home() + "/Empty", Home() + "/Linked");
     struct Case {
         std::string typed, cleaned, message;
     } cases[] = {
@@ -96,26 +142,80 @@ TEST_F(Installer, ABadDirectoryIsRefusedAndTheWindowStaysOpen) {
          "Drive: /proc is invalid, locked, or not ready!"},
         {Home() + "/file/DAXO", Home() + "/file/DAXO",
          "Invalid directory name or directory is locked!"},
+        {"/tmp/a\"b/DAXO", "/tmp/a\"b/DAXO",
+         "Root directory or invalid subdirectory name: /tmp/a\"b/DAXO"},
+        {Home() + "/Documents", Home() + "/Documents",
+         "Directory " + Home() +
+             "/Documents already holds other files!  Enter a new or empty "
+             "directory, or the directory of an earlier DAXO installation."},
+        {Home() + "/Tools/", Home() + "/Tools/",
+         "Directory " + Home() +
+             "/Tools/ already holds other files!  Enter a new or empty "
+             "directory, or the directory of an earlier DAXO installation."},
+        {Home() + "/Linked/", Home() + "/Linked/",
+         "Directory " + Home() +
+             "/Linked/ is a symbolic link!  Enter the directory it leads to "
+             "instead."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         TScriptedDialogs dialogs;
         dialogs.Answer(mrOk);
         TInstaller form(Application);
-        form.show();
-        form.Edit1->setText(FromAnsi(c.typed));
-        form.BitBtn1->click();
+        PressInstall(form, c.typed);
         EXPECT_TRUE(form.isVisible());
-        EXPECT_EQ(ToAnsi(form.Edit1->text()), c.cleaned);
+        EXPECT_EQ(ToPath(form.Edit1->text()), c.cleaned);
         ASSERT_EQ(dialogs.History().size(), 1u);
         EXPECT_EQ(dialogs.History()[0].text, c.message);
         EXPECT_EQ(dialogs.History()[0].type, mtError);
     }
     EXPECT_EQ(Location(), "none");
     EXPECT_FALSE(fs::exists(DataHome() + "/win/system/CTL3DV2.DLL"));
-    // No probe file is left where it was made.
-    for (const auto& e : fs::directory_iterator(Home()))
-        EXPECT_EQ(e.path().filename(), "file");
+    // Nothing was written into them, and no probe file is left where it was made.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Home() + "/Documents"), {}), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Home() + "/Tools"), {}), 1);
+    EXPECT_TRUE(fs::is_empty(Home() + "/Empty"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Home()), {}), 5);
+}
+
+TEST_F(Installer, AnEmptyDirectoryTakesTheInstallation) {
+    TScriptedDialogs dialogs;
+    fs::create_directories(Home() + "/Empty");
+    ASSERT_TRUE(Install(Home() + "/Empty"));
+    EXPECT_TRUE(fs::exists(Home() + "/Empty/daxo.exe"));
+    EXPECT_EQ(Location(), Home() + "/Empty");
+}
+
+TEST_F(Installer, AMissingSetOrProgramFileIsAnErrorAndNothingIsMade) {
+    TempDir elsewhere;
+    std::string dir = Home() + "/DAXO";
+    auto tryInstall = [&](const std::string& expected) {
+        TScriptedDialogs dialogs;
+        dialogs.Answer(mrOk);
+        TInstaller form(Application);
+        PressInstall(form, dir);
+        EXPECT_TRUE(form.isVisible());
+        ASSERT_EQ(dialogs.History().size(), 1u);
+        EXPECT_EQ(dialogs.History()[0].text, expected);
+        EXPECT_EQ(dialogs.History()[0].type, mtError);
+        EXPECT_FALSE(fs::exists(dir));
+        EXPECT_EQ(Location(), "none");
+        EXPECT_FALSE(fs::exists(DataHome() + "/win/DAXODAXO.GRP"));
+    };
+    for (const char* required : {"daxosprt.dl_", "gxjpeg.dl_", "setup.exe"}) {
+        SCOPED_TRACE(required);
+        fs::copy(Set(), elsewhere / required);
+        ASSERT_EQ(::chdir((elsewhere / required).c_str()), 0);
+        fs::remove(elsewhere / required + "/" + required);
+        tryInstall("The DAXO installation file " + std::string(required) + " is missing from " +
+                   (elsewhere / required) + "/!");
+    }
+    // A set without the program is no set; none lies beside the test program either.
+    fs::copy(Set(), elsewhere / "noprogram");
+    fs::remove(elsewhere / "noprogram/daxo.ex_");
+    ASSERT_EQ(::chdir((elsewhere / "noprogram").c_str()), 0);
+    tryInstall("The DAXO installation files (daxo.ex_ and the others) are neither in " +
+               (elsewhere / "noprogram") + "/ nor in " + win::ProgramDirectory() + "!");
 }
 
 TEST_F(Installer, AgainOverAnInstallationReplacesOnlyOlderFilesAndKeepsOneGroup) {
@@ -175,9 +275,7 @@ TEST_F(Installer, ADamagedFileStopsTheInstallationThereAndTheWindowCanTryAgain) 
     dialogs.Answer(mrOk);
     std::string dir = Home() + "/DAXO";
     TInstaller form(Application);
-    form.show();
-    form.Edit1->setText(FromAnsi(dir));
-    form.BitBtn1->click();
+    PressInstall(form, dir);
     ASSERT_EQ(dialogs.History().size(), 1u);
     EXPECT_EQ(dialogs.History()[0].text, "Damaged installation file daxosprt.dl_");
     EXPECT_EQ(dialogs.History()[0].type, mtError);
@@ -191,10 +289,31 @@ TEST_F(Installer, ADamagedFileStopsTheInstallationThereAndTheWindowCanTryAgain) 
     EXPECT_EQ(Location(), "none");
     EXPECT_FALSE(fs::exists(DataHome() + "/win/DAXODAXO.GRP"));
 
+    // Cancel tells what happened: a file has been added.
     dialogs.Answer(mrOk);
     form.BitBtn2->click();
     EXPECT_FALSE(form.isVisible());
     ASSERT_EQ(dialogs.History().size(), 2u);
-    EXPECT_EQ(dialogs.History()[1].text, "DAXO Installation has been cancelled.  No program "
-                                         "files or icons have been added or replaced.");
+    EXPECT_EQ(dialogs.History()[1].text,
+              "DAXO Installation has been cancelled.  Some program files have already been added "
+              "or replaced; no icons have been added or replaced.");
+}
+
+TEST_F(Installer, AfterAFailedCopyAnotherTryInTheSameDirectoryFinishes) {
+    std::vector<uint8_t> good = ReadFileBytes(Set() + "/daxosprt.dl_");
+    std::vector<uint8_t> damaged(good.begin(), good.begin() + good.size() / 2);
+    WriteFileBytes(Set() + "/daxosprt.dl_", damaged);
+    TScriptedDialogs dialogs;
+    dialogs.Answer(mrOk);
+    dialogs.Answer(mrOk);
+    std::string dir = Home() + "/DAXO";
+    TInstaller form(Application);
+    PressInstall(form, dir);
+    ASSERT_TRUE(fs::exists(dir + "/daxo.exe"));
+    WriteFileBytes(Set() + "/daxosprt.dl_", good);
+    form.BitBtn1->click();
+    ASSERT_EQ(dialogs.History().size(), 2u);
+    EXPECT_EQ(dialogs.History()[1].text, "DAXO Installation is finished.");
+    EXPECT_TRUE(fs::exists(dir + "/daxosprt.dll"));
+    EXPECT_EQ(Location(), dir);
 }

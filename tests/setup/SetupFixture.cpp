@@ -30,11 +30,13 @@ std::string SetupFixture::Location() {
 }
 
 bool SetupFixture::Install(const std::string& dir) {
-    auto* form = new TInstaller(vcl::Application);
-    form->show();
-    form->Edit1->setText(vcl::FromAnsi(dir));
-    form->BitBtn1->click();
-    bool closed = !form->isVisible();
-    delete form;
-    return closed;
+    TInstaller form(vcl::Application);
+    PressInstall(form, dir);
+    return !form.isVisible();
+}
+
+void SetupFixture::PressInstall(TInstaller& form, const std::string& dir) {
+    form.show();
+    form.Edit1->setText(vcl::FromPath(dir));
+    form.BitBtn1->click();
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <setup/Install.h>
+
 #include <string>
 
 class SetupFixture : public ::testing::Test {
@@ -19,6 +21,8 @@ class SetupFixture : public ::testing::Test {
     std::string Location(); // WIN.INI's record, "none" when there is none
     // Runs the installer into dir with the answers given; true when its window closed.
     bool Install(const std::string& dir);
+    // Shows the installer, types dir and presses Install.
+    static void PressInstall(TInstaller& form, const std::string& dir);
 
     testing_support::TempDir dir_;
 

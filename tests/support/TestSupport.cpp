@@ -298,20 +298,32 @@ void KeyHeldElsewhere::Release() {
     code_ = 0;
 }
 
-void RequestClose(HWND window) {
+namespace {
+// A client message to the root window, as the window manager takes requests.
+void AskWindowManager(HWND window, const char* request, uint32_t first, uint32_t second) {
     const win::XDisplay& d = win::Display();
     xcb_client_message_event_t ev;
     std::memset(&ev, 0, sizeof ev);
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = window;
-    ev.type = win::Atom("_NET_CLOSE_WINDOW");
-    ev.data.data32[0] = XCB_CURRENT_TIME;
-    ev.data.data32[1] = 2;
+    ev.type = win::Atom(request);
+    ev.data.data32[0] = first;
+    ev.data.data32[1] = second;
     xcb_send_event(d.conn, 0, d.root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(d.conn);
+}
+} // namespace
+
+void RequestClose(HWND window) {
+    // Sent by a pager (source 2), at no particular time.
+    AskWindowManager(window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
+}
+
+void Iconify(HWND window) {
+    AskWindowManager(window, "WM_CHANGE_STATE", 3 /* IconicState */, 0);
 }
 
 TestWindow::TestWindow(const std::string& title, int x, int y, int width, int height)

@@ -88,6 +88,8 @@ class KeyHeldElsewhere {
 };
 // Asks the window manager to close the window, as its close button does.
 void RequestClose(HWND window);
+// Asks the window manager to make the window an icon, as its minimize button does.
+void Iconify(HWND window);
 
 // A plain top-level window of the test process (another program's window, as far as the
 // program under test can tell), mapped and waited for.
