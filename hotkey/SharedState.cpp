@@ -72,7 +72,8 @@ void SharedState::ReleaseHook(xcb_window_t owner) const {
 bool SharedState::ClaimHook(xcb_window_t owner, bool afterWithdrawal) const {
     xcb_grab_server(conn_);
     auto hook = ReadHook();
-    bool free = !hook || (*hook == kWithdrawn ? afterWithdrawal : !IsOurs(*hook));
+    // A hook naming our own window is a dead process's: X reuses the ids of closed connections.
+    bool free = !hook || *hook == owner || (*hook == kWithdrawn ? afterWithdrawal : !IsOurs(*hook));
     if (free)
         xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, root_, hook_, XCB_ATOM_CARDINAL, 32, 1,
                             &owner);

@@ -170,6 +170,25 @@ TEST_F(HotKey, TheHookOutlivesTheProcessThatStartedIt) {
     }
 }
 
+// A killed hook leaves its window's id on the root, and X gives the ids of a closed connection
+// to the next one: the next process's own hook window may carry that very id.
+TEST_F(HotKey, ARegistrationAfterAKilledHookGetsTheKey) {
+    xcb_keycode_t f7 = x.KeyCode(XK_F7);
+    uint32_t staleHook = 0;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        Helper helper;
+        ASSERT_EQ(helper.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+        EXPECT_FALSE(x.TryGrab(f7)) << "nobody holds F7";
+        x.Tap(f7);
+        EXPECT_EQ(helper.MessagesAfterQuiet(150ms).size(), 1u);
+        if (start > 0) EXPECT_EQ(x.LibraryValue("HOOK"), staleHook) << "the id was not reused";
+        staleHook = x.LibraryValue("HOOK");
+        helper.Kill();
+    }
+    x.ResetLibraryState();
+}
+
 TEST_F(HotKey, OfTwoFirstRegistrationsOneHookGrabsTheKey) {
     xcb_keycode_t f5 = x.KeyCode(XK_F5);
     for (int trial = 0; trial < 5; ++trial) {
