@@ -23,6 +23,10 @@ TJPEGCompressor::TJPEGCompressor(vcl::TComponent* owner) : TJPEGBase(owner) {
     info.input_components = 3;
     info.in_color_space = JCS_EXT_BGR;
     Call([&info] { JPEG.jpeg_set_defaults(&info); });
+    for (size_t i = 0; i < 2; ++i) {
+        standardTables_[i] = *info.dc_huff_tbl_ptrs[i];
+        standardTables_[2 + i] = *info.ac_huff_tbl_ptrs[i];
+    }
     dest_.init_destination = InitDestinationHook;
     dest_.empty_output_buffer = EmptyOutputBufferHook;
     dest_.term_destination = TermDestinationHook;
@@ -57,6 +61,16 @@ void TJPEGCompressor::SetColorSpace(J_COLOR_SPACE space) {
         [&] { Call([this, space] { JPEG.jpeg_set_colorspace(&CompressInfo(), space); }); });
 }
 
+void TJPEGCompressor::RestoreSettings() {
+    jpeg_compress_struct& info = CompressInfo();
+    info.optimize_coding = optimizeCoding_;
+    info.restart_interval = restartInterval_;
+    for (size_t i = 0; i < 2; ++i) {
+        *info.dc_huff_tbl_ptrs[i] = standardTables_[i];
+        *info.ac_huff_tbl_ptrs[i] = standardTables_[2 + i];
+    }
+}
+
 void TJPEGCompressor::WriteMarker(int marker, const std::string& data) {
     if (data.size() > 65533) throw vcl::Exception(LibraryMessage(JERR_BAD_LENGTH));
     Call([&] {
@@ -86,6 +100,7 @@ void TJPEGCompressor::CompressBitmap(const vcl::TBitmap& bitmap) {
             info.scan_info = nullptr;
             info.num_scans = 0;
         }
+        RestoreSettings();
         if (!writeAllTables_) Call([&] { JPEG.jpeg_suppress_tables(&info, TRUE); });
         Call([&] { JPEG.jpeg_start_compress(&info, writeAllTables_); });
         if (!comment_.empty()) WriteMarker(JPEG_COM, comment_);

@@ -9,6 +9,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/SysUtils.h"
 
+#include <array>
 #include <csetjmp>
 #include <cstdint>
 #include <exception>
@@ -120,12 +121,12 @@ class TJPEGCompressor : public TJPEGBase {
     void SetInputGamma(double v) { CompressInfo().input_gamma = v; }
     J_DCT_METHOD DCTMethod() const { return CompressInfo().dct_method; }
     void SetDCTMethod(J_DCT_METHOD v) { CompressInfo().dct_method = v; }
-    bool OptimizeCoding() const { return CompressInfo().optimize_coding; }
-    void SetOptimizeCoding(bool v) { CompressInfo().optimize_coding = v; }
-    uint16_t RestartInterval() const {
-        return static_cast<uint16_t>(CompressInfo().restart_interval);
-    }
-    void SetRestartInterval(uint16_t v) { CompressInfo().restart_interval = v; }
+    // These two the library rewrites while it compresses (a progressive file is always coded
+    // optimally, rows of restarts become an interval), so the component keeps what was set.
+    bool OptimizeCoding() const { return optimizeCoding_; }
+    void SetOptimizeCoding(bool v) { optimizeCoding_ = v; }
+    uint16_t RestartInterval() const { return restartInterval_; }
+    void SetRestartInterval(uint16_t v) { restartInterval_ = v; }
     int16_t RestartInRows() const { return static_cast<int16_t>(CompressInfo().restart_in_rows); }
     void SetRestartInRows(int16_t v) { CompressInfo().restart_in_rows = v; }
     int16_t SmoothingFactor() const {
@@ -160,6 +161,8 @@ class TJPEGCompressor : public TJPEGBase {
 
   private:
     void CreateCodecStruct(jpeg_error_mgr* err);
+    // Puts back what the last compression changed in the library record.
+    void RestoreSettings();
     static void InitDestinationHook(j_compress_ptr cinfo);
     static boolean EmptyOutputBufferHook(j_compress_ptr cinfo);
     static void TermDestinationHook(j_compress_ptr cinfo);
@@ -169,6 +172,11 @@ class TJPEGCompressor : public TJPEGBase {
     bool writeAllTables_ = true;
     int16_t quality_ = 75;
     bool grayscale_ = false;
+    bool optimizeCoding_ = false;
+    uint16_t restartInterval_ = 0;
+    // The library's standard Huffman tables (DC and AC, luminance and chrominance): optimized
+    // coding replaces the record's tables with those of the image it coded.
+    std::array<JHUFF_TBL, 4> standardTables_{};
     jpeg_destination_mgr dest_{};
 };
 
