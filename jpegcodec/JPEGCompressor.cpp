@@ -102,16 +102,18 @@ void TJPEGCompressor::CompressBitmap(const vcl::TBitmap& bitmap) {
         }
         RestoreSettings();
         if (!writeAllTables_) Call([&] { JPEG.jpeg_suppress_tables(&info, TRUE); });
+        // Cleared before the start, so that a request from OnWriteMarkers is not lost.
+        AbortRequested = false;
         Call([&] { JPEG.jpeg_start_compress(&info, writeAllTables_); });
         if (!comment_.empty()) WriteMarker(JPEG_COM, comment_);
         if (OnWriteMarkers) OnWriteMarkers(this);
+        CheckAbortRequested();
 
-        AbortRequested = false;
         while (info.next_scanline < info.image_height) {
             reader.ReadRow(static_cast<int>(info.next_scanline), row.data());
             JSAMPROW rows[1] = {row.data()};
             Call([&] { JPEG.jpeg_write_scanlines(&info, rows, 1); });
-            if (AbortRequested) throw vcl::Exception("User Interrupt");
+            CheckAbortRequested();
         }
         // The final report reads 100 percent.
         info.progress->pass_counter = 0;

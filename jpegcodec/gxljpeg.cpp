@@ -68,6 +68,10 @@ void TJPEGBase::CheckNotBusy() const {
     if (busy_) throw vcl::Exception("The JPEG codec is busy with another image");
 }
 
+void TJPEGBase::CheckAbortRequested() const {
+    if (AbortRequested) throw vcl::Exception("User Interrupt");
+}
+
 std::string TJPEGBase::LibraryMessage(int code) {
     char text[JMSG_LENGTH_MAX] = {};
     err_.msg_code = code;

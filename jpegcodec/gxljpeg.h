@@ -62,6 +62,8 @@ class TJPEGBase : public vcl::TComponent {
     // object so the next image works.
     template <class F> void RunOperation(F&& f);
     void CheckNotBusy() const;
+    // "User Interrupt" when AbortCodec asked for it during the operation.
+    void CheckAbortRequested() const;
     // The library's text for one of its message codes.
     std::string LibraryMessage(int code);
 
@@ -218,6 +220,15 @@ class TJPEGFileCompressor : public TJPEGStreamCompressor {
 // The first stream compressor constructed, until it is destroyed.
 extern TJPEGStreamCompressor* DefaultCompressor;
 
+// A decoding holds its bitmap and the library's buffers of the whole image at once. It is refused
+// with EOutOfMemory, before anything is allocated, when that is more than the memory available to
+// programs or more than this cap, whatever the machine has: a file of a few kilobytes can declare
+// 65500 x 65500 pixels.
+constexpr uint64_t MaxDecodingMemory = uint64_t{1} << 30;
+// Every scan of a file passes over the whole image, and a small file can hold thousands of them;
+// more than this are refused, as the library advises for files from outside.
+constexpr int MaxScans = 500;
+
 // How a decoded image is laid out, chosen from the display.
 enum TOutputMode : uint8_t { omTrueColour, omPalette, om16Colours, omGrayscale };
 
@@ -261,6 +272,7 @@ class TJPEGDecompressor : public TJPEGBase {
     static const uint8_t GrayPalette64[64];
 
   protected:
+    void ProgressMonitor() override;
     virtual void InitSource() = 0;
     virtual bool FillInputBuffer() = 0;
     virtual void SkipInputData(long numBytes) = 0;
@@ -274,6 +286,8 @@ class TJPEGDecompressor : public TJPEGBase {
 
   private:
     void CreateCodecStruct(jpeg_error_mgr* err);
+    // Bytes that decoding the image whose header was read holds at once in the mode.
+    uint64_t DecodingMemory(TOutputMode mode);
     bool ProcessCOMMarker();
     bool ProcessAPPnMarker();
     unsigned ReadSegmentLength();

@@ -318,6 +318,14 @@ TEST_F(Compressor, FailuresResetTheCodecAndDetachTheStream) {
         EXPECT_EQ(e.Message(), "User Interrupt");
     }
     compressor.OnProgressReport = nullptr;
+    // So does one asked for while the markers are written, before any row.
+    compressor.OnWriteMarkers = [this](vcl::TObject*) { compressor.AbortCodec(); };
+    try {
+        Compress(compressor, bmp);
+        FAIL() << "not interrupted";
+    } catch (const vcl::Exception& e) {
+        EXPECT_EQ(e.Message(), "User Interrupt");
+    }
 
     // An exception from a handler leaves the codec usable too.
     compressor.OnWriteMarkers = [](vcl::TObject*) { throw vcl::Exception("handler"); };
