@@ -358,13 +358,19 @@ TEST_F(Decompressor, FourComponentSourcesAreRefused) {
 
 TEST_F(Decompressor, InterruptsAndHandlerFailuresLeaveItUsable) {
     std::vector<uint8_t> jpeg = WithComment(PeerCompress({}), "hi");
-    int reports = 0;
-    decompressor.OnProgressReport = [&](vcl::TObject*) {
-        if (++reports == 2) decompressor.AbortCodec();
-    };
-    EXPECT_EQ(DecodeError(decompressor, jpeg), "User Interrupt");
-    decompressor.OnProgressReport = nullptr;
-    ExpectDecodes(jpeg);
+    // On a palette display the first report comes from the quantizer's pass over the whole
+    // image, inside the library's start.
+    for (int rasterCaps : {0, win::RC_PALETTE}) {
+        SCOPED_TRACE(rasterCaps);
+        DisplayOverride display(rasterCaps, rasterCaps ? 256 : -1);
+        int reports = 0;
+        decompressor.OnProgressReport = [&](vcl::TObject*) {
+            if (++reports == 1) decompressor.AbortCodec();
+        };
+        EXPECT_EQ(DecodeError(decompressor, jpeg), "User Interrupt");
+        decompressor.OnProgressReport = nullptr;
+        ExpectDecodes(jpeg);
+    }
 
     decompressor.OnJPEGComment = [](TJPEGBase*, const char*) {
         throw vcl::Exception("from the handler");
@@ -373,19 +379,6 @@ TEST_F(Decompressor, InterruptsAndHandlerFailuresLeaveItUsable) {
     decompressor.OnJPEGComment = nullptr;
     ExpectDecodes(jpeg);
     EXPECT_EQ(decompressor.PercentDone(), 100);
-}
-
-TEST_F(Decompressor, AnInterruptDuringTheFirstPassOfTheQuantizerIsNotLost) {
-    DisplayOverride palette(win::RC_PALETTE, 256);
-    std::vector<uint8_t> jpeg = PeerCompress({});
-    // The first report comes from the quantizer's pass over the whole image, inside the start.
-    int reports = 0;
-    decompressor.OnProgressReport = [&](vcl::TObject*) {
-        if (++reports == 1) decompressor.AbortCodec();
-    };
-    EXPECT_EQ(DecodeError(decompressor, jpeg), "User Interrupt");
-    decompressor.OnProgressReport = nullptr;
-    ExpectDecodes(jpeg);
 }
 
 // The file with the frame header's size replaced: its data then covers only a corner.
