@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+
+#include <algorithm>
 
 namespace vcl {
 
@@ -48,17 +51,33 @@ class TQtDialogs : public TDialogBackend {
 
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override {
-        bool ok = false;
-        QString text =
-            QInputDialog::getText(QApplication::activeWindow(), FromAnsi(caption), FromAnsi(prompt),
-                                  QLineEdit::Normal, FromAnsi(value), &ok);
-        if (ok) value = ToAnsi(text);
-        return ok;
+        return LimitedInputQuery(caption, prompt, value, AnyLength);
+    }
+
+    bool LimitedInputQuery(const std::string& caption, const std::string& prompt,
+                           std::string& value, size_t maxLength) override {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(FromAnsi(caption));
+        dialog.setLabelText(FromAnsi(prompt));
+        dialog.setTextValue(FromAnsi(value));
+        // Every character of the code page is one character of the field.
+        if (auto* edit = dialog.findChild<QLineEdit*>(); edit && maxLength != AnyLength)
+            edit->setMaxLength(static_cast<int>(std::min<size_t>(maxLength, 32767)));
+        if (dialog.exec() != QDialog::Accepted) return false;
+        value = ToAnsi(dialog.textValue());
+        return true;
     }
 };
 
 TDialogBackend* current = nullptr;
 } // namespace
+
+bool TDialogBackend::LimitedInputQuery(const std::string& caption, const std::string& prompt,
+                                       std::string& value, size_t maxLength) {
+    if (!InputQuery(caption, prompt, value)) return false;
+    if (value.size() > maxLength) value.resize(maxLength);
+    return true;
+}
 
 TDialogBackend& DialogBackend() {
     static TQtDialogs qt;
@@ -78,13 +97,15 @@ void ShowMessage(const std::string& msg) {
 }
 
 std::string InputBox(const std::string& caption, const std::string& prompt,
-                     const std::string& defaultValue) {
+                     const std::string& defaultValue, size_t maxLength) {
     std::string value = defaultValue;
-    return DialogBackend().InputQuery(caption, prompt, value) ? value : defaultValue;
+    return DialogBackend().LimitedInputQuery(caption, prompt, value, maxLength) ? value
+                                                                                : defaultValue;
 }
 
-bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-    return DialogBackend().InputQuery(caption, prompt, value);
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                size_t maxLength) {
+    return DialogBackend().LimitedInputQuery(caption, prompt, value, maxLength);
 }
 
 TScriptedDialogs::TScriptedDialogs() {

@@ -2,6 +2,7 @@
 // place of the Qt one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,11 +32,14 @@ constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIg
 // Texts are Windows-1252 byte strings.
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
 void ShowMessage(const std::string& msg);
-// The typed text, or defaultValue when cancelled.
+// The room of an edit field that takes text of any length.
+constexpr size_t AnyLength = static_cast<size_t>(-1);
+// The typed text, or defaultValue when cancelled. The edit field takes maxLength characters.
 std::string InputBox(const std::string& caption, const std::string& prompt,
-                     const std::string& defaultValue);
+                     const std::string& defaultValue, size_t maxLength = AnyLength);
 // True and the typed text in value on OK; false and value unchanged on Cancel.
-bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                size_t maxLength = AnyLength);
 
 class TDialogBackend {
   public:
@@ -43,6 +47,10 @@ class TDialogBackend {
     virtual int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
     virtual bool InputQuery(const std::string& caption, const std::string& prompt,
                             std::string& value) = 0;
+    // With an edit field that takes at most maxLength characters; a backend without such a
+    // field cuts the answer to it.
+    virtual bool LimitedInputQuery(const std::string& caption, const std::string& prompt,
+                                   std::string& value, size_t maxLength);
 };
 // The backend in use (Qt dialogs unless a test set another); nullptr restores the Qt one.
 void SetDialogBackend(TDialogBackend* backend);

@@ -194,6 +194,7 @@ void TypeChord(const std::vector<std::string>& keysyms) {
                            : name == "Print"   ? XK_Print
                            : name == "Return"  ? XK_Return
                            : name == "Home"    ? XK_Home
+                           : name == "End"     ? XK_End
                                                : static_cast<xcb_keysym_t>(name[0]);
         std::unique_ptr<xcb_keycode_t, win::FreeDeleter> code(
             xcb_key_symbols_get_keycode(symbols.get(), sym));
@@ -204,6 +205,16 @@ void TypeChord(const std::vector<std::string>& keysyms) {
         xcb_test_fake_input(d.conn, XCB_KEY_PRESS, c, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         xcb_test_fake_input(d.conn, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    win::XReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(d.conn, xcb_get_input_focus(d.conn), nullptr));
+}
+
+void ClickAt(int x, int y) {
+    const win::XDisplay& d = win::Display();
+    xcb_test_fake_input(d.conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, d.root,
+                        static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+    xcb_test_fake_input(d.conn, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(d.conn, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     win::XReply<xcb_get_input_focus_reply_t>(
         xcb_get_input_focus_reply(d.conn, xcb_get_input_focus(d.conn), nullptr));
 }

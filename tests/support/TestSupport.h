@@ -58,6 +58,8 @@ std::vector<HWND> VisibleWindowsOf(pid_t pid);
 bool WaitForCaptureKey(HWND window, uint16_t key, std::chrono::milliseconds timeout);
 // Presses the keys in order and releases them in reverse order (X keysym names: "Alt_L", "x").
 void TypeChord(const std::vector<std::string>& keysyms);
+// Moves the pointer to the screen position and clicks the left button there.
+void ClickAt(int x, int y);
 // Asks the window manager to close the window, as its close button does.
 void RequestClose(HWND window);
 
