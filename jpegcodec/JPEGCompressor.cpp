@@ -4,7 +4,6 @@
 
 #include "vcl/SysUtils.h"
 
-#include <limits>
 #include <new>
 
 TJPEGStreamCompressor* DefaultCompressor = nullptr;
@@ -86,12 +85,10 @@ void TJPEGCompressor::CompressBitmap(const vcl::TBitmap& bitmap) {
         TBGRRowReader reader(bitmap); // refuses a depth it cannot read before anything is written
         info.image_width = static_cast<JDIMENSION>(bitmap.Width());
         info.image_height = static_cast<JDIMENSION>(bitmap.Height());
+        info.input_components = reader.Components();
+        info.in_color_space = reader.ColorSpace();
         J_COLOR_SPACE space = grayscale_ ? JCS_GRAYSCALE : JCS_YCbCr;
         Call([&] { JPEG.jpeg_set_colorspace(&info, space); });
-
-        const size_t width = static_cast<size_t>(bitmap.Width());
-        if (width > std::numeric_limits<size_t>::max() / 3) throw vcl::EOutOfMemory();
-        std::vector<uint8_t> row(width * 3);
 
         if (progressive_) {
             Call([&] { JPEG.jpeg_simple_progression(&info); });
@@ -110,8 +107,9 @@ void TJPEGCompressor::CompressBitmap(const vcl::TBitmap& bitmap) {
         CheckAbortRequested();
 
         while (info.next_scanline < info.image_height) {
-            reader.ReadRow(static_cast<int>(info.next_scanline), row.data());
-            JSAMPROW rows[1] = {row.data()};
+            // The library only reads the rows it is given.
+            JSAMPROW rows[1] = {
+                const_cast<JSAMPROW>(reader.Row(static_cast<int>(info.next_scanline)))};
             Call([&] { JPEG.jpeg_write_scanlines(&info, rows, 1); });
             CheckAbortRequested();
         }

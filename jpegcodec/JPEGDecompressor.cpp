@@ -1,7 +1,5 @@
 #include "gxljpeg.h"
 
-#include "PixelRows.h"
-
 #include "vcl/SysUtils.h"
 #include "win/DeviceCaps.h"
 #include "win/Memory.h"
@@ -162,24 +160,26 @@ void TJPEGDecompressor::DecompressToBitmap(std::vector<vcl::TPaletteEntry>& pale
         if (mode == omPalette) info.desired_number_of_colors = coloursIn8bitMode_;
         if (mode == om16Colours) info.desired_number_of_colors = 16;
         if (mode == omGrayscale) info.out_color_space = JCS_GRAYSCALE;
+        // Straight into the bitmap's rows of four bytes a pixel; the library sets the fourth.
+        if (mode == omTrueColour) info.out_color_space = JCS_EXT_BGRX;
         if (DecodingMemory(mode) > DecodingMemoryLimit()) throw vcl::EOutOfMemory();
 
         // Sized from the header before the library's first pass runs.
         const int bits = mode == omTrueColour ? 24 : mode == om16Colours ? 4 : 8;
-        vcl::TBitmap result(static_cast<int>(info.output_width),
-                            static_cast<int>(info.output_height), bits);
+        // Every row is written whole below.
+        vcl::TBitmap result;
+        result.SetSizeUncleared(static_cast<int>(info.output_width),
+                                static_cast<int>(info.output_height), bits);
         // Cleared before the start: the quantizer's first pass runs inside it, with reports.
         AbortRequested = false;
         Call([&info] { JPEG.jpeg_start_decompress(&info); });
         CheckAbortRequested();
 
         const size_t width = info.output_width;
-        std::vector<uint8_t> bgr(mode == omTrueColour ? width * 3 : 0);
         while (info.output_scanline < info.output_height) {
             uint8_t* pixels = result.ScanLine(static_cast<int>(info.output_scanline));
-            JSAMPROW rows[1] = {mode == omTrueColour ? bgr.data() : pixels};
+            JSAMPROW rows[1] = {pixels};
             Call([&] { JPEG.jpeg_read_scanlines(&info, rows, 1); });
-            if (mode == omTrueColour) StoreBGRRow(bgr.data(), pixels, width);
             if (mode == omGrayscale)
                 for (size_t x = 0; x < width; ++x)
                     pixels[x] >>= 2; // 256 levels to 64 entries

@@ -49,6 +49,9 @@ class TBitmap : public TGraphic {
     // Allocates width x height pixels of the depth, all zero; 0 x 0 empties the bitmap.
     // Raises EOutOfMemory when the pixels cannot be had.
     void SetSize(int width, int height, int pixelBits);
+    // The same for a caller that writes every row whole before anything reads it: at 24 and 32
+    // bits, whose rows have no padding, the pixels are left as they come.
+    void SetSizeUncleared(int width, int height, int pixelBits);
     int Width() const override { return image_.width(); }
     int Height() const override { return image_.height(); }
     bool Empty() const override { return image_.isNull(); }
