@@ -5,6 +5,7 @@
 #include "win/Memory.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 TJPEGStreamDecompressor* DefaultDecompressor = nullptr;
@@ -177,12 +178,19 @@ void TJPEGDecompressor::DecompressToBitmap(std::vector<vcl::TPaletteEntry>& pale
 
         const size_t width = info.output_width;
         while (info.output_scanline < info.output_height) {
-            uint8_t* pixels = result.ScanLine(static_cast<int>(info.output_scanline));
-            JSAMPROW rows[1] = {pixels};
-            Call([&] { JPEG.jpeg_read_scanlines(&info, rows, 1); });
+            // Room for a whole row group, which the library then hands out in one call.
+            JSAMPROW rows[16];
+            const JDIMENSION first = info.output_scanline;
+            const JDIMENSION room =
+                std::min<JDIMENSION>(std::size(rows), info.output_height - first);
+            for (JDIMENSION i = 0; i < room; ++i)
+                rows[i] = result.ScanLine(static_cast<int>(first + i));
+            JDIMENSION read = 0;
+            Call([&] { read = JPEG.jpeg_read_scanlines(&info, rows, room); });
             if (mode == omGrayscale)
-                for (size_t x = 0; x < width; ++x)
-                    pixels[x] >>= 2; // 256 levels to 64 entries
+                for (JDIMENSION i = 0; i < read; ++i)
+                    for (size_t x = 0; x < width; ++x)
+                        rows[i][x] >>= 2; // 256 levels to 64 entries
             CheckAbortRequested();
         }
 
