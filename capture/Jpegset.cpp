@@ -79,12 +79,12 @@ void TMainForm::SetJPGCopyrightItemClick(TObject*) {
     const char* caption = "JPG Copyright/Comment";
     const char* prompt = "Enter/Modify JPG Copyright/Comment:";
     if (!Settings.JPGComment.empty()) {
-        Settings.JPGComment = InputBox(caption, prompt, Settings.JPGComment);
+        Settings.JPGComment = InputBox(caption, prompt, Settings.JPGComment, CommentRoom);
     } else {
         std::string text = CopyrightProposal;
-        if (InputQuery(caption, prompt, text)) Settings.JPGComment = text;
+        if (InputQuery(caption, prompt, text, CommentRoom)) Settings.JPGComment = text;
     }
-    Settings.JPGComment = TrimSpaces(Settings.JPGComment).substr(0, CommentRoom);
+    Settings.JPGComment = TrimSpaces(Settings.JPGComment);
     if (Settings.JPGComment == TrimSpaces(CopyrightProposal)) Settings.JPGComment.clear();
     Settings.JPGCommentSize =
         static_cast<uint8_t>(std::min<size_t>(Settings.JPGComment.size() + 1, 255));

@@ -1,13 +1,19 @@
 // Feeds arbitrary bytes to the stream decompressor, in true colour and through the quantizer.
+// Declared sizes are not filtered: the decoder's own refusal of what the machine cannot hold is
+// under test, as on a machine with FreeBytes free, and tools/fuzz runs it under a memory limit.
 #include "jpegcodec/gxljpeg.h"
 
 #include "win/DeviceCaps.h"
+#include "win/Memory.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 namespace {
+
+// tools/fuzz's -malloc_limit_mb lies just above it: a larger block escaped the refusal.
+constexpr uint64_t FreeBytes = uint64_t{64} << 20;
 
 TJPEGStreamDecompressor& Decompressor() {
     static std::unique_ptr<TJPEGStreamDecompressor> d = [] {
@@ -29,13 +35,9 @@ void DecodeOnce(const uint8_t* data, size_t size, const win::DisplayCaps& caps) 
         return;
     }
     try {
-        // Huge declared sizes would only measure the allocator.
-        const jpeg_decompress_struct& info = d.DecompressInfo();
-        if (static_cast<uint64_t>(info.output_width) * info.output_height <= 4u << 20) {
-            std::vector<vcl::TPaletteEntry> palette;
-            vcl::TBitmap bitmap;
-            d.DecompressToBitmap(palette, bitmap);
-        }
+        std::vector<vcl::TPaletteEntry> palette;
+        vcl::TBitmap bitmap;
+        d.DecompressToBitmap(palette, bitmap);
     } catch (const vcl::Exception&) {
     }
     d.DetachStream();
@@ -44,6 +46,7 @@ void DecodeOnce(const uint8_t* data, size_t size, const win::DisplayCaps& caps) 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    win::SetFreeSpaceOverride(FreeBytes);
     win::DisplayCaps trueColour;
     DecodeOnce(data, size, trueColour);
     win::DisplayCaps palette;

@@ -4,7 +4,6 @@
 
 #include "vcl/SysUtils.h"
 
-#include <limits>
 #include <new>
 
 TJPEGStreamCompressor* DefaultCompressor = nullptr;
@@ -23,6 +22,10 @@ TJPEGCompressor::TJPEGCompressor(vcl::TComponent* owner) : TJPEGBase(owner) {
     info.input_components = 3;
     info.in_color_space = JCS_EXT_BGR;
     Call([&info] { JPEG.jpeg_set_defaults(&info); });
+    for (size_t i = 0; i < 2; ++i) {
+        standardTables_[i] = *info.dc_huff_tbl_ptrs[i];
+        standardTables_[2 + i] = *info.ac_huff_tbl_ptrs[i];
+    }
     dest_.init_destination = InitDestinationHook;
     dest_.empty_output_buffer = EmptyOutputBufferHook;
     dest_.term_destination = TermDestinationHook;
@@ -57,6 +60,16 @@ void TJPEGCompressor::SetColorSpace(J_COLOR_SPACE space) {
         [&] { Call([this, space] { JPEG.jpeg_set_colorspace(&CompressInfo(), space); }); });
 }
 
+void TJPEGCompressor::RestoreSettings() {
+    jpeg_compress_struct& info = CompressInfo();
+    info.optimize_coding = optimizeCoding_;
+    info.restart_interval = restartInterval_;
+    for (size_t i = 0; i < 2; ++i) {
+        *info.dc_huff_tbl_ptrs[i] = standardTables_[i];
+        *info.ac_huff_tbl_ptrs[i] = standardTables_[2 + i];
+    }
+}
+
 void TJPEGCompressor::WriteMarker(int marker, const std::string& data) {
     if (data.size() > 65533) throw vcl::Exception(LibraryMessage(JERR_BAD_LENGTH));
     Call([&] {
@@ -72,12 +85,10 @@ void TJPEGCompressor::CompressBitmap(const vcl::TBitmap& bitmap) {
         TBGRRowReader reader(bitmap); // refuses a depth it cannot read before anything is written
         info.image_width = static_cast<JDIMENSION>(bitmap.Width());
         info.image_height = static_cast<JDIMENSION>(bitmap.Height());
+        info.input_components = reader.Components();
+        info.in_color_space = reader.ColorSpace();
         J_COLOR_SPACE space = grayscale_ ? JCS_GRAYSCALE : JCS_YCbCr;
         Call([&] { JPEG.jpeg_set_colorspace(&info, space); });
-
-        const size_t width = static_cast<size_t>(bitmap.Width());
-        if (width > std::numeric_limits<size_t>::max() / 3) throw vcl::EOutOfMemory();
-        std::vector<uint8_t> row(width * 3);
 
         if (progressive_) {
             Call([&] { JPEG.jpeg_simple_progression(&info); });
@@ -86,17 +97,21 @@ void TJPEGCompressor::CompressBitmap(const vcl::TBitmap& bitmap) {
             info.scan_info = nullptr;
             info.num_scans = 0;
         }
+        RestoreSettings();
         if (!writeAllTables_) Call([&] { JPEG.jpeg_suppress_tables(&info, TRUE); });
+        // Cleared before the start, so that a request from OnWriteMarkers is not lost.
+        AbortRequested = false;
         Call([&] { JPEG.jpeg_start_compress(&info, writeAllTables_); });
         if (!comment_.empty()) WriteMarker(JPEG_COM, comment_);
         if (OnWriteMarkers) OnWriteMarkers(this);
+        CheckAbortRequested();
 
-        AbortRequested = false;
         while (info.next_scanline < info.image_height) {
-            reader.ReadRow(static_cast<int>(info.next_scanline), row.data());
-            JSAMPROW rows[1] = {row.data()};
+            // The library only reads the rows it is given.
+            JSAMPROW rows[1] = {
+                const_cast<JSAMPROW>(reader.Row(static_cast<int>(info.next_scanline)))};
             Call([&] { JPEG.jpeg_write_scanlines(&info, rows, 1); });
-            if (AbortRequested) throw vcl::Exception("User Interrupt");
+            CheckAbortRequested();
         }
         // The final report reads 100 percent.
         info.progress->pass_counter = 0;

@@ -1,10 +1,11 @@
 #include "gxljpeg.h"
 
-#include "PixelRows.h"
-
 #include "vcl/SysUtils.h"
 #include "win/DeviceCaps.h"
+#include "win/Memory.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 TJPEGStreamDecompressor* DefaultDecompressor = nullptr;
@@ -18,6 +19,11 @@ const uint8_t TJPEGDecompressor::GrayPalette64[64] = {
 namespace {
 const char* const NoStreamText = "No stream is attached to the JPEG codec";
 const JOCTET EndOfImage[2] = {0xFF, JPEG_EOI};
+
+uint64_t DecodingMemoryLimit() {
+    const uint64_t available = win::GetFreeSpace(0); // 0 when the machine does not say
+    return available ? std::min(available, MaxDecodingMemory) : MaxDecodingMemory;
+}
 } // namespace
 
 // ---- TJPEGDecompressor ----
@@ -117,6 +123,35 @@ TOutputMode TJPEGDecompressor::OutputMode() {
     return omTrueColour;
 }
 
+uint64_t TJPEGDecompressor::DecodingMemory(TOutputMode mode) {
+    jpeg_decompress_struct& info = DecompressInfo();
+    const uint64_t width = info.output_width, height = info.output_height;
+    // The bitmap: four bytes a pixel in true colour, else one, in rows of whole words.
+    uint64_t bytes = (mode == omTrueColour ? width * 4 : (width + 3) / 4 * 4) * height;
+    // A file of several scans is gathered whole, as coefficients, before the first row comes out.
+    bool multipleScans = false;
+    Call([&] { multipleScans = JPEG.jpeg_has_multiple_scans(&info); });
+    if (multipleScans) {
+        for (int i = 0; i < info.num_components; ++i) {
+            const jpeg_component_info& c = info.comp_info[i];
+            auto roundUp = [](uint64_t n, uint64_t m) { return m ? (n + m - 1) / m * m : n; };
+            bytes += roundUp(c.width_in_blocks, static_cast<uint64_t>(c.h_samp_factor)) *
+                     roundUp(c.height_in_blocks, static_cast<uint64_t>(c.v_samp_factor)) *
+                     sizeof(JBLOCK);
+        }
+    }
+    // Two-pass quantization keeps the whole image in colour for its second pass.
+    if ((mode == omPalette || mode == om16Colours) && twoPassQuantize_) bytes += width * 3 * height;
+    return bytes;
+}
+
+void TJPEGDecompressor::ProgressMonitor() {
+    if (DecompressInfo().input_scan_number > MaxScans)
+        throw vcl::Exception("Too many scans in JPEG file (more than " + std::to_string(MaxScans) +
+                             ")");
+    TJPEGBase::ProgressMonitor();
+}
+
 void TJPEGDecompressor::DecompressToBitmap(std::vector<vcl::TPaletteEntry>& palette,
                                            vcl::TBitmap& bitmap) {
     RunOperation([&] {
@@ -126,25 +161,37 @@ void TJPEGDecompressor::DecompressToBitmap(std::vector<vcl::TPaletteEntry>& pale
         if (mode == omPalette) info.desired_number_of_colors = coloursIn8bitMode_;
         if (mode == om16Colours) info.desired_number_of_colors = 16;
         if (mode == omGrayscale) info.out_color_space = JCS_GRAYSCALE;
+        // Straight into the bitmap's rows of four bytes a pixel; the library sets the fourth.
+        if (mode == omTrueColour) info.out_color_space = JCS_EXT_BGRX;
+        if (DecodingMemory(mode) > DecodingMemoryLimit()) throw vcl::EOutOfMemory();
 
         // Sized from the header before the library's first pass runs.
         const int bits = mode == omTrueColour ? 24 : mode == om16Colours ? 4 : 8;
-        vcl::TBitmap result(static_cast<int>(info.output_width),
-                            static_cast<int>(info.output_height), bits);
+        // Every row is written whole below.
+        vcl::TBitmap result;
+        result.SetSizeUncleared(static_cast<int>(info.output_width),
+                                static_cast<int>(info.output_height), bits);
+        // Cleared before the start: the quantizer's first pass runs inside it, with reports.
+        AbortRequested = false;
         Call([&info] { JPEG.jpeg_start_decompress(&info); });
+        CheckAbortRequested();
 
         const size_t width = info.output_width;
-        std::vector<uint8_t> bgr(mode == omTrueColour ? width * 3 : 0);
-        AbortRequested = false;
         while (info.output_scanline < info.output_height) {
-            uint8_t* pixels = result.ScanLine(static_cast<int>(info.output_scanline));
-            JSAMPROW rows[1] = {mode == omTrueColour ? bgr.data() : pixels};
-            Call([&] { JPEG.jpeg_read_scanlines(&info, rows, 1); });
-            if (mode == omTrueColour) StoreBGRRow(bgr.data(), pixels, width);
+            // Room for a whole row group, which the library then hands out in one call.
+            JSAMPROW rows[16];
+            const JDIMENSION first = info.output_scanline;
+            const JDIMENSION room =
+                std::min<JDIMENSION>(std::size(rows), info.output_height - first);
+            for (JDIMENSION i = 0; i < room; ++i)
+                rows[i] = result.ScanLine(static_cast<int>(first + i));
+            JDIMENSION read = 0;
+            Call([&] { read = JPEG.jpeg_read_scanlines(&info, rows, room); });
             if (mode == omGrayscale)
-                for (size_t x = 0; x < width; ++x)
-                    pixels[x] >>= 2; // 256 levels to 64 entries
-            if (AbortRequested) throw vcl::Exception("User Interrupt");
+                for (JDIMENSION i = 0; i < read; ++i)
+                    for (size_t x = 0; x < width; ++x)
+                        rows[i][x] >>= 2; // 256 levels to 64 entries
+            CheckAbortRequested();
         }
 
         std::vector<vcl::TPaletteEntry> colours;

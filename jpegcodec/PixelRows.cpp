@@ -3,8 +3,10 @@
 #include "vcl/SysUtils.h"
 
 #include <cstring>
+#include <limits>
 
-TBGRRowReader::TBGRRowReader(const vcl::TBitmap& bitmap) : bitmap_(bitmap) {
+TBGRRowReader::TBGRRowReader(const vcl::TBitmap& bitmap)
+    : bitmap_(bitmap), direct_(bitmap.PixelBits() == 24 || bitmap.PixelBits() == 32) {
     switch (bitmap.PixelBits()) {
     case 1:
     case 4:
@@ -18,6 +20,10 @@ TBGRRowReader::TBGRRowReader(const vcl::TBitmap& bitmap) : bitmap_(bitmap) {
         throw vcl::Exception("Unable to compress at " + std::to_string(bitmap.PixelBits()) +
                              " bit resolution");
     }
+    if (direct_) return;
+    const size_t width = static_cast<size_t>(bitmap.Width());
+    if (width > std::numeric_limits<size_t>::max() / 3) throw vcl::EOutOfMemory();
+    row_.resize(width * 3);
     std::vector<vcl::TPaletteEntry> palette = bitmap.Palette();
     for (size_t i = 0; i < palette.size() && i < lookup_.size(); ++i)
         lookup_[i] = {palette[i].Blue, palette[i].Green, palette[i].Red};
@@ -33,15 +39,12 @@ inline uint8_t Widen6(unsigned v) {
 }
 } // namespace
 
-void TBGRRowReader::ReadRow(int y, uint8_t* bgr) const {
-    const size_t width = static_cast<size_t>(bitmap_.Width());
+const uint8_t* TBGRRowReader::Row(int y) {
     const uint8_t* src = bitmap_.ScanLine(y);
+    if (direct_) return src;
+    const size_t width = static_cast<size_t>(bitmap_.Width());
+    uint8_t* bgr = row_.data();
     switch (bitmap_.PixelBits()) {
-    case 24:
-    case 32:
-        for (size_t x = 0; x < width; ++x)
-            std::memcpy(bgr + 3 * x, src + 4 * x, 3);
-        break;
     case 15:
     case 16: {
         const bool is565 = bitmap_.PixelBits() == 16;
@@ -65,11 +68,5 @@ void TBGRRowReader::ReadRow(int y, uint8_t* bgr) const {
             std::memcpy(bgr + 3 * x, lookup_[src[x]].data(), 3);
         break;
     }
-}
-
-void StoreBGRRow(const uint8_t* bgr, uint8_t* pixels, size_t width) {
-    for (size_t x = 0; x < width; ++x) {
-        std::memcpy(pixels + 4 * x, bgr + 3 * x, 3);
-        pixels[4 * x + 3] = 0xFF;
-    }
+    return bgr;
 }

@@ -68,6 +68,10 @@ void TJPEGBase::CheckNotBusy() const {
     if (busy_) throw EJPEGBusy();
 }
 
+void TJPEGBase::CheckAbortRequested() const {
+    if (AbortRequested) throw vcl::Exception("User Interrupt");
+}
+
 std::string TJPEGBase::LibraryMessage(int code) {
     char text[JMSG_LENGTH_MAX] = {};
     err_.msg_code = code;

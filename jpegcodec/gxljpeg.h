@@ -9,6 +9,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/SysUtils.h"
 
+#include <array>
 #include <csetjmp>
 #include <cstdint>
 #include <exception>
@@ -74,6 +75,8 @@ class TJPEGBase : public vcl::TComponent {
     // object so the next image works.
     template <class F> void RunOperation(F&& f);
     void CheckNotBusy() const;
+    // "User Interrupt" when AbortCodec asked for it during the operation.
+    void CheckAbortRequested() const;
     // The library's text for one of its message codes.
     std::string LibraryMessage(int code);
 
@@ -133,12 +136,12 @@ class TJPEGCompressor : public TJPEGBase {
     void SetInputGamma(double v) { CompressInfo().input_gamma = v; }
     J_DCT_METHOD DCTMethod() const { return CompressInfo().dct_method; }
     void SetDCTMethod(J_DCT_METHOD v) { CompressInfo().dct_method = v; }
-    bool OptimizeCoding() const { return CompressInfo().optimize_coding; }
-    void SetOptimizeCoding(bool v) { CompressInfo().optimize_coding = v; }
-    uint16_t RestartInterval() const {
-        return static_cast<uint16_t>(CompressInfo().restart_interval);
-    }
-    void SetRestartInterval(uint16_t v) { CompressInfo().restart_interval = v; }
+    // These two the library rewrites while it compresses (a progressive file is always coded
+    // optimally, rows of restarts become an interval), so the component keeps what was set.
+    bool OptimizeCoding() const { return optimizeCoding_; }
+    void SetOptimizeCoding(bool v) { optimizeCoding_ = v; }
+    uint16_t RestartInterval() const { return restartInterval_; }
+    void SetRestartInterval(uint16_t v) { restartInterval_ = v; }
     int16_t RestartInRows() const { return static_cast<int16_t>(CompressInfo().restart_in_rows); }
     void SetRestartInRows(int16_t v) { CompressInfo().restart_in_rows = v; }
     int16_t SmoothingFactor() const {
@@ -173,6 +176,8 @@ class TJPEGCompressor : public TJPEGBase {
 
   private:
     void CreateCodecStruct(jpeg_error_mgr* err);
+    // Puts back what the last compression changed in the library record.
+    void RestoreSettings();
     static void InitDestinationHook(j_compress_ptr cinfo);
     static boolean EmptyOutputBufferHook(j_compress_ptr cinfo);
     static void TermDestinationHook(j_compress_ptr cinfo);
@@ -182,6 +187,11 @@ class TJPEGCompressor : public TJPEGBase {
     bool writeAllTables_ = true;
     int16_t quality_ = 75;
     bool grayscale_ = false;
+    bool optimizeCoding_ = false;
+    uint16_t restartInterval_ = 0;
+    // The library's standard Huffman tables (DC and AC, luminance and chrominance): optimized
+    // coding replaces the record's tables with those of the image it coded.
+    std::array<JHUFF_TBL, 4> standardTables_{};
     jpeg_destination_mgr dest_{};
 };
 
@@ -222,6 +232,15 @@ class TJPEGFileCompressor : public TJPEGStreamCompressor {
 
 // The first stream compressor constructed, until it is destroyed.
 extern TJPEGStreamCompressor* DefaultCompressor;
+
+// A decoding holds its bitmap and the library's buffers of the whole image at once. It is refused
+// with EOutOfMemory, before anything is allocated, when that is more than the memory available to
+// programs or more than this cap, whatever the machine has: a file of a few kilobytes can declare
+// 65500 x 65500 pixels.
+constexpr uint64_t MaxDecodingMemory = uint64_t{1} << 30;
+// Every scan of a file passes over the whole image, and a small file can hold thousands of them;
+// more than this are refused, as the library advises for files from outside.
+constexpr int MaxScans = 500;
 
 // How a decoded image is laid out, chosen from the display.
 enum TOutputMode : uint8_t { omTrueColour, omPalette, om16Colours, omGrayscale };
@@ -266,6 +285,7 @@ class TJPEGDecompressor : public TJPEGBase {
     static const uint8_t GrayPalette64[64];
 
   protected:
+    void ProgressMonitor() override;
     virtual void InitSource() = 0;
     virtual bool FillInputBuffer() = 0;
     virtual void SkipInputData(long numBytes) = 0;
@@ -279,6 +299,8 @@ class TJPEGDecompressor : public TJPEGBase {
 
   private:
     void CreateCodecStruct(jpeg_error_mgr* err);
+    // Bytes that decoding the image whose header was read holds at once in the mode.
+    uint64_t DecodingMemory(TOutputMode mode);
     bool ProcessCOMMarker();
     bool ProcessAPPnMarker();
     unsigned ReadSegmentLength();

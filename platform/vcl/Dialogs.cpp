@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <utility>
 
 namespace vcl {
@@ -49,14 +51,19 @@ class TQtDialogs : public TDialogBackend {
     }
 
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
-                    TInputKind kind) override {
-        bool ok = false;
+                    TInputKind kind, size_t maxLength) override {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(QString::fromStdString(caption));
+        dialog.setLabelText(QString::fromStdString(prompt));
         const QString shown = kind == ikPath ? FromPath(value) : FromAnsi(value);
-        QString text =
-            QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(caption),
-                                  QString::fromStdString(prompt), QLineEdit::Normal, shown, &ok);
-        if (ok && text != shown) value = kind == ikPath ? ToPath(text) : ToAnsi(text);
-        return ok;
+        dialog.setTextValue(shown);
+        // Every character of the code page is one character of the field.
+        if (auto* edit = dialog.findChild<QLineEdit*>(); edit && maxLength != AnyLength)
+            edit->setMaxLength(static_cast<int>(std::min<size_t>(maxLength, 32767)));
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const QString text = dialog.textValue();
+        if (text != shown) value = kind == ikPath ? ToPath(text) : ToAnsi(text);
+        return true;
     }
 };
 
@@ -91,29 +98,31 @@ void ShowMessage(const TDialogText& msg) {
 
 namespace {
 std::string Input(const TDialogText& caption, const TDialogText& prompt,
-                  const std::string& defaultValue, TInputKind kind) {
+                  const std::string& defaultValue, TInputKind kind, size_t maxLength) {
     std::string value = defaultValue;
-    return DialogBackend().InputQuery(caption.Shown(), prompt.Shown(), value, kind) ? value
-                                                                                    : defaultValue;
+    return DialogBackend().InputQuery(caption.Shown(), prompt.Shown(), value, kind, maxLength)
+               ? value
+               : defaultValue;
 }
 } // namespace
 
 std::string InputBox(const TDialogText& caption, const TDialogText& prompt,
-                     const std::string& defaultValue) {
-    return Input(caption, prompt, defaultValue, ikText);
+                     const std::string& defaultValue, size_t maxLength) {
+    return Input(caption, prompt, defaultValue, ikText, maxLength);
 }
 
-bool InputQuery(const TDialogText& caption, const TDialogText& prompt, std::string& value) {
-    return DialogBackend().InputQuery(caption.Shown(), prompt.Shown(), value, ikText);
+bool InputQuery(const TDialogText& caption, const TDialogText& prompt, std::string& value,
+                size_t maxLength) {
+    return DialogBackend().InputQuery(caption.Shown(), prompt.Shown(), value, ikText, maxLength);
 }
 
 std::string InputPathBox(const TDialogText& caption, const TDialogText& prompt,
                          const std::string& defaultPath) {
-    return Input(caption, prompt, defaultPath, ikPath);
+    return Input(caption, prompt, defaultPath, ikPath, AnyLength);
 }
 
 bool InputPathQuery(const TDialogText& caption, const TDialogText& prompt, std::string& path) {
-    return DialogBackend().InputQuery(caption.Shown(), prompt.Shown(), path, ikPath);
+    return DialogBackend().InputQuery(caption.Shown(), prompt.Shown(), path, ikPath, AnyLength);
 }
 
 TScriptedDialogs::TScriptedDialogs() {
@@ -135,12 +144,13 @@ int TScriptedDialogs::MessageDlg(const std::string& msg, TMsgDlgType type, TMsgD
 }
 
 bool TScriptedDialogs::InputQuery(const std::string& caption, const std::string& prompt,
-                                  std::string& value, TInputKind) {
+                                  std::string& value, TInputKind, size_t maxLength) {
     asked_.push_back({"input", caption + "|" + prompt, mtCustom, 0});
     Asking();
     if (next_ >= answers_.size()) return false;
     const struct Answer& a = answers_[next_++];
-    if (a.accepted) value = a.value;
+    // As typed into a field of that room.
+    if (a.accepted) value = a.value.substr(0, maxLength);
     return a.accepted;
 }
 

@@ -2,6 +2,7 @@
 // place of the Qt one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,11 +52,15 @@ class TDialogText {
 
 int MessageDlg(const TDialogText& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
 void ShowMessage(const TDialogText& msg);
-// The typed text (a text value), or defaultValue when cancelled.
+// The room of an edit field that takes text of any length.
+constexpr size_t AnyLength = static_cast<size_t>(-1);
+// The typed text (a text value), or defaultValue when cancelled. The edit field takes maxLength
+// characters.
 std::string InputBox(const TDialogText& caption, const TDialogText& prompt,
-                     const std::string& defaultValue);
+                     const std::string& defaultValue, size_t maxLength = AnyLength);
 // True and the typed text in value on OK; false and value unchanged on Cancel.
-bool InputQuery(const TDialogText& caption, const TDialogText& prompt, std::string& value);
+bool InputQuery(const TDialogText& caption, const TDialogText& prompt, std::string& value,
+                size_t maxLength = AnyLength);
 // The same for a file name or a command line: the value is the file system's bytes. A value
 // taken as it was shown keeps its bytes, also those that the locale's codec cannot show.
 std::string InputPathBox(const TDialogText& caption, const TDialogText& prompt,
@@ -70,7 +75,7 @@ class TDialogBackend {
     virtual ~TDialogBackend() = default;
     virtual int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
     virtual bool InputQuery(const std::string& caption, const std::string& prompt,
-                            std::string& value, TInputKind kind) = 0;
+                            std::string& value, TInputKind kind, size_t maxLength) = 0;
 };
 // The backend in use (Qt dialogs unless a test set another); nullptr restores the Qt one.
 void SetDialogBackend(TDialogBackend* backend);
@@ -104,7 +109,7 @@ class TScriptedDialogs : public TDialogBackend {
 
     int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) override;
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
-                    TInputKind kind) override;
+                    TInputKind kind, size_t maxLength) override;
 
   private:
     void Asking();

@@ -70,6 +70,15 @@ void TBitmap::SetSize(int width, int height, int pixelBits) {
     image_ = std::move(image);
 }
 
+void TBitmap::SetSizeUncleared(int width, int height, int pixelBits) {
+    if ((pixelBits != 24 && pixelBits != 32) || width <= 0 || height <= 0)
+        return SetSize(width, height, pixelBits);
+    QImage image(width, height, StorageFormat(pixelBits));
+    if (image.isNull()) throw EOutOfMemory();
+    pixelBits_ = pixelBits;
+    image_ = std::move(image);
+}
+
 std::vector<TPaletteEntry> TBitmap::Palette() const {
     std::vector<TPaletteEntry> result;
     if (image_.format() != QImage::Format_Indexed8) return result;

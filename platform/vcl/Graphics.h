@@ -50,6 +50,9 @@ class TBitmap : public TGraphic {
     // Raises EOutOfMemory when the pixels cannot be had or need more memory than the machine
     // has available.
     void SetSize(int width, int height, int pixelBits);
+    // The same for a caller that writes every row whole before anything reads it: at 24 and 32
+    // bits, whose rows have no padding, the pixels are left as they come.
+    void SetSizeUncleared(int width, int height, int pixelBits);
     int Width() const override { return image_.width(); }
     int Height() const override { return image_.height(); }
     bool Empty() const override { return image_.isNull(); }

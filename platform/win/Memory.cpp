@@ -20,6 +20,8 @@ bool Field(const std::string& meminfo, const std::string& name, uint64_t& bytes)
     return false;
 }
 
+std::optional<uint64_t> freeSpaceOverride;
+
 std::string ReadMeminfo() {
     std::ifstream in("/proc/meminfo");
     std::ostringstream text;
@@ -43,7 +45,11 @@ uint16_t FreeResourcesOf(const std::string& meminfo) {
 }
 
 uint64_t GetFreeSpace(uint16_t) {
-    return FreeSpaceOf(ReadMeminfo());
+    return freeSpaceOverride ? *freeSpaceOverride : FreeSpaceOf(ReadMeminfo());
+}
+
+void SetFreeSpaceOverride(std::optional<uint64_t> bytes) {
+    freeSpaceOverride = bytes;
 }
 
 uint16_t GetFreeSystemResources(uint16_t) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace win {
@@ -10,6 +11,8 @@ constexpr uint16_t GFSR_SYSTEMRESOURCES = 0;
 
 // Bytes of memory available to programs (MemAvailable, else MemFree); flags are not looked at.
 uint64_t GetFreeSpace(uint16_t flags);
+// Tests pretend the machine has this much free; nullopt returns to the real figure.
+void SetFreeSpaceOverride(std::optional<uint64_t> bytes);
 // There are no system resource heaps here: the share of memory available to programs, in whole
 // percent of all memory (0..100).
 uint16_t GetFreeSystemResources(uint16_t type);

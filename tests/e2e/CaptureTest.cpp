@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "tests/jpegcodec/TestSupport.h"
 
 #include <win/Messages.h>
 #include <win/WindowServices.h>
@@ -205,6 +206,62 @@ class DaxoCapture : public ::testing::Test {
                 return still;
             },
             2s);
+    }
+
+    // A window of the program besides the main window, whose title begins with the text (the
+    // toolkit may add the application's name), once it is active; 0 when none comes.
+    HWND WaitForActiveBox(const std::string& title) {
+        HWND box = 0;
+        WaitUntil(
+            [&] {
+                for (HWND w : VisibleWindowsOf(daxo_->Pid()))
+                    if (w != main_ && win::GetWindowText(w) == title) box = w;
+                return box != 0 && win::GetActiveWindow() == box;
+            },
+            5s);
+        return box;
+    }
+    static bool WaitUntilGone(HWND box) {
+        return WaitUntil([&] { return !win::IsWindow(box) || !win::IsWindowVisible(box); }, 5s);
+    }
+
+    // Options, Set JPG Settings: the compression quality's scroll bar moved by clicks on one of
+    // its arrows, the progressive and grayscale boxes toggled, OK.
+    void SetJPEGSettings(int qualitySteps) {
+        ASSERT_NO_FATAL_FAILURE(ActivateWindow(main_));
+        TypeChord({"Alt_L", "o"});
+        TypeChord({"j"});
+        HWND box = WaitForActiveBox("JPEG/JPG (De)Compression Settings");
+        ASSERT_NE(box, 0u) << "no settings window";
+        // The bar lies at (10, 44) in the Compression group at (8, 8), 156 by 16.
+        RECT client = ClientOf(box);
+        const int y = client.top + 8 + 44 + 8;
+        const int x = client.left + 8 + 10 + (qualitySteps > 0 ? 156 - 8 : 8);
+        for (int i = 0; i < std::abs(qualitySteps); ++i)
+            Click(x, y);
+        TypeChord({"Alt_L", "p"});
+        TypeChord({"Alt_L", "g"});
+        TypeChord({"Alt_L", "o"});
+        ASSERT_TRUE(WaitUntilGone(box));
+    }
+
+    // A click into the empty part of the file list (at (16, 88), 130 by 130, below the menu bar)
+    // gives it the focus back from a button; the keys then select a file (the first key of a list
+    // without a current file selects its first), and BMP/JPG (Alt+J) converts it. The new JPEG
+    // file once it is in place.
+    std::vector<uint8_t> ConvertSelected(const std::vector<std::string>& keys,
+                                         const std::string& jpeg) {
+        ActivateWindow(main_);
+        RECT client = ClientOf(main_);
+        Click(client.left + 16 + 65, client.top + 20 + 88 + 110);
+        // The window manager's click-to-focus grab makes the toolkit see the focus leave and
+        // come back; keys typed meanwhile would be lost.
+        std::this_thread::sleep_for(600ms);
+        for (const std::string& key : keys)
+            TypeChord({key});
+        TypeChord({"Alt_L", "j"});
+        EXPECT_TRUE(WaitForFile(jpeg)) << "no " << jpeg << "; the store holds " << Listing(Store());
+        return ReadFileBytes(jpeg);
     }
 
     TempDir dir_;
@@ -468,13 +525,10 @@ TEST_F(DaxoCapture, ATargetThatCannotBeReplacedKeepsItsContents) {
     // "Replace existing" is answered Yes, the error and the advice box OK, each with Return.
     for (const char* title : {"Confirm", "Error", "Information"}) {
         SCOPED_TRACE(title);
-        HWND box = WaitForOtherWindowOf(daxo_->Pid(), main_, 5s);
+        HWND box = WaitForActiveBox(title);
         ASSERT_NE(box, 0u) << "no message box; the store holds " << Listing(Store());
-        EXPECT_EQ(win::GetWindowText(box), title);
-        ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 5s));
         TypeChord({"Return"});
-        ASSERT_TRUE(
-            WaitUntil([&] { return !win::IsWindow(box) || !win::IsWindowVisible(box); }, 5s));
+        ASSERT_TRUE(WaitUntilGone(box));
     }
     // An input/output error ends there; any other failure would add the exception's own box.
     std::this_thread::sleep_for(500ms);
@@ -483,6 +537,81 @@ TEST_F(DaxoCapture, ATargetThatCannotBeReplacedKeepsItsContents) {
     EXPECT_EQ(ReadText(dir_ / "scrn-pix/00000000.jpg/keep.txt"), "old");
     EXPECT_EQ(ReadFileBytes(Stored(0)), capture);
     EXPECT_EQ(Listing(Store()), "00000000.bmp 00000000.jpg") << "a temporary file stays";
+}
+
+// A file as cjpeg makes it of the stored BMP file with the settings (our quality always gives
+// baseline tables).
+std::vector<uint8_t> PeerJpeg(const std::string& bmp, std::vector<std::string> options) {
+    const std::string out = bmp + ".peer";
+    std::vector<std::string> argv = {testsupport::Cjpeg(), "-baseline", "-dct", "float"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"-outfile", out, bmp});
+    testsupport::RunTool(argv);
+    std::vector<uint8_t> bytes = ReadFileBytes(out);
+    fs::remove(out);
+    return bytes;
+}
+
+bool DecodesWithDjpeg(const std::string& jpeg) {
+    try {
+        testsupport::RunTool({testsupport::Djpeg(), "-outfile", "/dev/null", jpeg});
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+TEST_F(DaxoCapture, AJPEGFileAfterAChangeOfSettingsIsWhatCjpegMakesOfIt) {
+    if (testsupport::Cjpeg().empty() || testsupport::Djpeg().empty())
+        GTEST_SKIP() << "libjpeg-turbo-progs missing";
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TypeChord({"Print"});
+    ASSERT_TRUE(WaitForFile(Stored(0)));
+    TypeChord({"Print"});
+    ASSERT_TRUE(WaitForFile(Stored(1)));
+    const std::string first = Store() + "/00000000.jpg", second = Store() + "/00000001.jpg";
+
+    // Quality 75 to 97 (optimized coding), progressive and grayscale on: the first capture.
+    ASSERT_NO_FATAL_FAILURE(SetJPEGSettings(22));
+    std::vector<uint8_t> optimized = ConvertSelected({"Home"}, first);
+    // Back to 75, both off: the last file in the list, the second capture.
+    ASSERT_NO_FATAL_FAILURE(SetJPEGSettings(-22));
+    std::vector<uint8_t> plain = ConvertSelected({"Home", "End"}, second);
+
+    EXPECT_TRUE(optimized ==
+                PeerJpeg(Stored(0), {"-quality", "97", "-optimize", "-progressive", "-grayscale"}));
+    EXPECT_TRUE(plain == PeerJpeg(Stored(1), {"-quality", "75"}));
+    EXPECT_TRUE(DecodesWithDjpeg(first));
+    EXPECT_TRUE(DecodesWithDjpeg(second));
+}
+
+TEST_F(DaxoCapture, TheCommentFieldTakesWhatTheFileCanHold) {
+    if (testsupport::Rdjpgcom().empty()) GTEST_SKIP() << "libjpeg-turbo-progs missing";
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TypeChord({"Print"});
+    ASSERT_TRUE(WaitForFile(Stored(0)));
+
+    ASSERT_NO_FATAL_FAILURE(ActivateWindow(main_));
+    TypeChord({"Alt_L", "o"});
+    TypeChord({"s"}); // Set JPG Comment
+    HWND box = WaitForActiveBox("JPG Copyright/Comment");
+    ASSERT_NE(box, 0u) << "no input box";
+    // The proposal selected whole and typed over: 255 characters fill the field, and two more
+    // typed at its start are refused rather than pushing its end out.
+    TypeChord({"Home"});
+    TypeChord({"Shift_L", "End"});
+    for (int i = 0; i < 255; ++i)
+        TypeChord({"x"});
+    TypeChord({"Home"});
+    TypeChord({"a"});
+    TypeChord({"b"});
+    TypeChord({"Return"});
+    ASSERT_TRUE(WaitUntilGone(box));
+
+    const std::string jpeg = Store() + "/00000000.jpg";
+    ConvertSelected({"Home"}, jpeg);
+    EXPECT_EQ(testsupport::RunTool({testsupport::Rdjpgcom(), "-raw", jpeg}),
+              std::string(255, 'x') + "\n");
 }
 
 } // namespace

@@ -216,6 +216,64 @@ TEST_F(Compressor, SettingsShapeTheFile) {
     EXPECT_EQ(q0, Compress(compressor, bmp));
 }
 
+// One component through the settings the settings window hands it, in turn: an optimized,
+// progressive or grayscale file must leave nothing behind that the next one is coded with.
+TEST_F(Compressor, EachFileOfASequenceIsCjpegsWithTheSameSettings) {
+    if (Cjpeg().empty()) GTEST_SKIP() << "cjpeg missing";
+    const vcl::TBitmap bmp = ScreenLike(97, 61);
+    WritePpm(dir.Path("source.ppm"), bmp);
+    struct Step {
+        int quality;
+        bool optimize, progressive, gray;
+        J_DCT_METHOD dct;
+    };
+    const Step steps[] = {
+        {97, true, false, false, JDCT_FLOAT}, {75, false, false, false, JDCT_FLOAT},
+        {75, false, true, false, JDCT_FLOAT}, {75, false, false, false, JDCT_FLOAT},
+        {97, true, true, true, JDCT_FLOAT},   {75, false, false, false, JDCT_FLOAT},
+        {50, false, false, true, JDCT_ISLOW}, {50, false, false, false, JDCT_ISLOW},
+        {20, false, true, true, JDCT_IFAST},  {20, false, false, false, JDCT_IFAST},
+        {96, true, false, true, JDCT_FLOAT},  {96, true, false, false, JDCT_FLOAT},
+    };
+    const char* dctNames[] = {"int", "fast", "float"};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        SCOPED_TRACE("step " + std::to_string(i));
+        compressor.SetQuality(static_cast<int16_t>(s.quality));
+        compressor.SetOptimizeCoding(s.optimize);
+        compressor.SetProgressiveJPEG(s.progressive);
+        compressor.SetGrayscaleOutput(s.gray);
+        compressor.SetDCTMethod(s.dct);
+        std::vector<uint8_t> ours = Compress(compressor, bmp);
+
+        // Our quality always gives baseline tables.
+        std::vector<std::string> argv = {Cjpeg(),     "-quality", std::to_string(s.quality),
+                                         "-baseline", "-dct",     dctNames[s.dct]};
+        if (s.optimize) argv.push_back("-optimize");
+        if (s.progressive) argv.push_back("-progressive");
+        if (s.gray) argv.push_back("-grayscale");
+        argv.insert(argv.end(), {"-outfile", dir.Path("peer.jpg"), dir.Path("source.ppm")});
+        RunTool(argv);
+        EXPECT_TRUE(ours == ReadFile(dir.Path("peer.jpg"))) << "differs from cjpeg's";
+        Pnm decoded = DecodeWithDjpeg(ours);
+        EXPECT_EQ(decoded.channels, s.gray ? 1 : 3);
+        // What was set reads back, whatever the library made of it for a progressive file.
+        EXPECT_EQ(compressor.OptimizeCoding(), s.optimize);
+    }
+}
+
+TEST_F(Compressor, RestartIntervalReadsBackAsSetAfterRestartsInRows) {
+    vcl::TBitmap bmp = ScreenLike(64, 64);
+    compressor.SetRestartInRows(1);
+    Compress(compressor, bmp);
+    EXPECT_EQ(compressor.RestartInterval(), 0);
+    // Back to no restarts: none in the file either.
+    compressor.SetRestartInRows(0);
+    std::vector<uint8_t> jpeg = Compress(compressor, bmp);
+    for (const Segment& s : Segments(jpeg))
+        EXPECT_NE(s.marker, 0xDD) << "a restart interval is still written";
+}
+
 TEST_F(Compressor, BytesReachTheStreamInBufferSizedPieces) {
     RecordingStream out;
     compressor.CompressBitmapToStream(ScreenLike(300, 200), out);
@@ -260,6 +318,14 @@ TEST_F(Compressor, FailuresResetTheCodecAndDetachTheStream) {
         EXPECT_EQ(e.Message(), "User Interrupt");
     }
     compressor.OnProgressReport = nullptr;
+    // So does one asked for while the markers are written, before any row.
+    compressor.OnWriteMarkers = [this](vcl::TObject*) { compressor.AbortCodec(); };
+    try {
+        Compress(compressor, bmp);
+        FAIL() << "not interrupted";
+    } catch (const vcl::Exception& e) {
+        EXPECT_EQ(e.Message(), "User Interrupt");
+    }
 
     // An exception from a handler leaves the codec usable too.
     compressor.OnWriteMarkers = [](vcl::TObject*) { throw vcl::Exception("handler"); };

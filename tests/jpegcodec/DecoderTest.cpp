@@ -6,6 +6,7 @@
 
 #include "vcl/Dialogs.h"
 #include "win/DeviceCaps.h"
+#include "win/Memory.h"
 
 #include <gtest/gtest.h>
 
@@ -357,13 +358,19 @@ TEST_F(Decompressor, FourComponentSourcesAreRefused) {
 
 TEST_F(Decompressor, InterruptsAndHandlerFailuresLeaveItUsable) {
     std::vector<uint8_t> jpeg = WithComment(PeerCompress({}), "hi");
-    int reports = 0;
-    decompressor.OnProgressReport = [&](vcl::TObject*) {
-        if (++reports == 2) decompressor.AbortCodec();
-    };
-    EXPECT_EQ(DecodeError(decompressor, jpeg), "User Interrupt");
-    decompressor.OnProgressReport = nullptr;
-    ExpectDecodes(jpeg);
+    // On a palette display the first report comes from the quantizer's pass over the whole
+    // image, inside the library's start.
+    for (int rasterCaps : {0, win::RC_PALETTE}) {
+        SCOPED_TRACE(rasterCaps);
+        DisplayOverride display(rasterCaps, rasterCaps ? 256 : -1);
+        int reports = 0;
+        decompressor.OnProgressReport = [&](vcl::TObject*) {
+            if (++reports == 1) decompressor.AbortCodec();
+        };
+        EXPECT_EQ(DecodeError(decompressor, jpeg), "User Interrupt");
+        decompressor.OnProgressReport = nullptr;
+        ExpectDecodes(jpeg);
+    }
 
     decompressor.OnJPEGComment = [](TJPEGBase*, const char*) {
         throw vcl::Exception("from the handler");
@@ -372,6 +379,76 @@ TEST_F(Decompressor, InterruptsAndHandlerFailuresLeaveItUsable) {
     decompressor.OnJPEGComment = nullptr;
     ExpectDecodes(jpeg);
     EXPECT_EQ(decompressor.PercentDone(), 100);
+}
+
+TEST_F(Decompressor, APictureTheMachineCannotHoldIsRefusedBeforeItIsAllocated) {
+    decompressor.OnWarning = [](const std::string&) {}; // the data ends early
+    const uint64_t eightMB = 8u << 20;
+    // Sizes below are chosen about 10 % either side of 8 MB.
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        int width, height;
+        uint64_t freeBytes; // 0: what the machine has
+        bool palette, twoPass, refused;
+    };
+    const Case cases[] = {
+        // Far beyond the cap, whatever the machine has.
+        {"65500 x 65500", {}, 65500, 65500, 0, false, true, true},
+        {"30000 x 30000", {}, 30000, 30000, 0, false, true, true},
+        {"progressive 30000 x 30000", {"-progressive"}, 30000, 30000, 0, false, true, true},
+        // With 8 MB free: the bitmap at four bytes a pixel...
+        {"bitmap fits", {}, 1400, 1000, eightMB, false, true, false},
+        {"bitmap too large", {}, 1500, 1500, eightMB, false, true, true},
+        // ...the coefficients of every scan gathered before the first row...
+        {"gray sequential", {"-grayscale"}, 2000, 1500, eightMB, false, true, false},
+        {"gray progressive",
+         {"-grayscale", "-progressive"},
+         2000,
+         1500,
+         eightMB,
+         false,
+         true,
+         true},
+        // ...and the quantizer's copy of the whole image for its second pass.
+        {"palette one pass", {}, 1800, 1200, eightMB, true, false, false},
+        {"palette two passes", {}, 1800, 1200, eightMB, true, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DisplayOverride display(k.palette ? win::RC_PALETTE : 0, k.palette ? 256 : -1);
+        win::SetFreeSpaceOverride(k.freeBytes ? std::optional<uint64_t>(k.freeBytes)
+                                              : std::nullopt);
+        decompressor.SetTwoPassQuantize(k.twoPass);
+        std::vector<uint8_t> jpeg = Declaring(PeerCompress(k.options), k.width, k.height);
+        if (k.refused) {
+            try {
+                Decode(decompressor, jpeg);
+                ADD_FAILURE() << "decoded";
+            } catch (const vcl::EOutOfMemory& e) {
+                EXPECT_EQ(e.Message(), "Out of memory");
+            }
+        } else {
+            EXPECT_EQ(Decode(decompressor, jpeg).bitmap.Width(), k.width);
+        }
+        win::SetFreeSpaceOverride(std::nullopt);
+    }
+    ExpectDecodes(PeerCompress({}));
+}
+
+TEST_F(Decompressor, AFileOfTooManyScansIsRefused) {
+    decompressor.OnWarning = [](const std::string&) {}; // the empty scans hold no data
+    std::vector<uint8_t> jpeg = PeerCompress({"-progressive"});
+    ExpectDecodes(WithScans(jpeg, MaxScans));
+    try {
+        Decode(decompressor, WithScans(jpeg, MaxScans + 1));
+        FAIL() << "decoded";
+    } catch (const vcl::Exception& e) {
+        EXPECT_EQ(e.Message(), "Too many scans in JPEG file (more than 500)");
+        // Not a sign of damage: the file is kept.
+        EXPECT_EQ(dynamic_cast<const vcl::EInvalidGraphic*>(&e), nullptr);
+    }
+    ExpectDecodes(jpeg);
 }
 
 TEST_F(Decompressor, NestedDecodingIsRefusedWhileAWarningIsShown) {

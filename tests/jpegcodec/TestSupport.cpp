@@ -186,4 +186,27 @@ double MeanDifference(const vcl::TBitmap& bitmap, const Pnm& pnm) {
     return sum / (3.0 * pnm.width * pnm.height);
 }
 
+std::vector<uint8_t> Declaring(std::vector<uint8_t> jpeg, int width, int height) {
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<uint8_t>(height >> 8), jpeg[i + 6] = height & 0xFF;
+            jpeg[i + 7] = static_cast<uint8_t>(width >> 8), jpeg[i + 8] = width & 0xFF;
+            return jpeg;
+        }
+    throw std::runtime_error("no frame header");
+}
+
+std::vector<uint8_t> WithScans(std::vector<uint8_t> jpeg, int count) {
+    int scans = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        scans += jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA;
+    // A DC scan of the first component: the header and no data.
+    const std::vector<uint8_t> empty = {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0, 0};
+    jpeg.resize(jpeg.size() - 2); // the end-of-image marker goes behind them
+    for (; scans < count; ++scans)
+        jpeg.insert(jpeg.end(), empty.begin(), empty.end());
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
+
 } // namespace testsupport

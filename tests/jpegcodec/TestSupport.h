@@ -46,6 +46,12 @@ struct Pnm {
 Pnm ReadPnm(const std::string& path);
 void WritePpm(const std::string& path, const vcl::TBitmap& bitmap24);
 
+// Hostile variants of a valid file. Declaring: the frame header's size replaced, so that the
+// data covers only a corner. WithScans: a progressive file with empty scans added behind its own,
+// count scans in all.
+std::vector<uint8_t> Declaring(std::vector<uint8_t> jpeg, int width, int height);
+std::vector<uint8_t> WithScans(std::vector<uint8_t> jpeg, int count);
+
 // A 24-bit picture like a desktop: flat panels, a title bar gradient, text-like strokes.
 vcl::TBitmap ScreenLike(int width, int height);
 // Colour of a pixel of any depth, through the palette for indexed depths.

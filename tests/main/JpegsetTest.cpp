@@ -1,7 +1,9 @@
-// The JPEG settings window, the comment, and the codec options derived from the qualities.
+// The JPEG settings window, the comment, the codec options derived from the qualities, and JPEG
+// files the codec refuses in the preview.
 #include <gtest/gtest.h>
 
 #include "MainWindowFixture.h"
+#include "tests/jpegcodec/TestSupport.h"
 
 #include <vcl/Dialogs.h>
 
@@ -115,5 +117,39 @@ TEST_F(MainWindow, TheCommentIsTrimmedAndTheBareProposalMeansNone) {
         ASSERT_EQ(dialogs.History().size(), 1u);
         EXPECT_EQ(dialogs.History()[0].text,
                   "JPG Copyright/Comment|Enter/Modify JPG Copyright/Comment:");
+    }
+}
+
+// As any unreadable file: the warning box with the reason, an empty preview, and the file kept.
+TEST_F(MainWindow, AJPEGFileTheCodecRefusesShowsWhyAndStays) {
+    vcl::TMemoryStream out;
+    TJPEGFileCompressor& compressor = *form_->JPEGFileCompressor1;
+    compressor.SetProgressiveJPEG(true);
+    compressor.CompressBitmapToStream(TBitmap(40, 30, 24), out);
+    const std::vector<uint8_t> progressive = out.Data();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    } cases[] = {
+        {"scans.jpg", testsupport::WithScans(progressive, MaxScans + 1),
+         "Too many scans in JPEG file (more than 500)"},
+        {"huge.jpg", testsupport::Declaring(progressive, 65500, 65500), "Out of memory"},
+    };
+    Application->OnException = [this](TObject* s, const Exception& e) {
+        form_->AppException(s, e);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::WriteFileBytes(Stored(c.name), c.bytes);
+        TScriptedDialogs dialogs;
+        dialogs.Answer(mrOk); // the library's warning of the empty scans comes first
+        dialogs.Answer(mrOk);
+        Select(c.name);
+        ASSERT_FALSE(dialogs.History().empty());
+        EXPECT_EQ(dialogs.History().back().text, c.message);
+        EXPECT_EQ(dialogs.History().back().type, mtWarning);
+        EXPECT_TRUE(form_->image2->Picture().Empty());
+        EXPECT_TRUE(std::filesystem::exists(Stored(c.name)));
     }
 }

@@ -228,13 +228,28 @@ xcb_keycode_t KeyCodeOf(const std::string& name) {
     std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(
         xcb_key_symbols_alloc(d.conn), xcb_key_symbols_free);
     static const std::map<std::string, xcb_keysym_t> named = {
-        {"Alt_L", XK_Alt_L}, {"Shift_L", XK_Shift_L}, {"Escape", XK_Escape},
-        {"F2", XK_F2},       {"F4", XK_F4},           {"F5", XK_F5},
-        {"F6", XK_F6},       {"F7", XK_F7},           {"F8", XK_F8},
-        {"Print", XK_Print}, {"Return", XK_Return},   {"Home", XK_Home},
-        {"Tab", XK_Tab},     {"Up", XK_Up},           {"Down", XK_Down},
-        {"Left", XK_Left},   {"Right", XK_Right},     {"Caps_Lock", XK_Caps_Lock},
-        {"Pause", XK_Pause}, {"Menu", XK_Menu},       {"Super_L", XK_Super_L},
+        {"Alt_L", XK_Alt_L},
+        {"Shift_L", XK_Shift_L},
+        {"Escape", XK_Escape},
+        {"F2", XK_F2},
+        {"F4", XK_F4},
+        {"F5", XK_F5},
+        {"F6", XK_F6},
+        {"F7", XK_F7},
+        {"F8", XK_F8},
+        {"Print", XK_Print},
+        {"Return", XK_Return},
+        {"Home", XK_Home},
+        {"Tab", XK_Tab},
+        {"Up", XK_Up},
+        {"Down", XK_Down},
+        {"Left", XK_Left},
+        {"Right", XK_Right},
+        {"End", XK_End},
+        {"Caps_Lock", XK_Caps_Lock},
+        {"Pause", XK_Pause},
+        {"Menu", XK_Menu},
+        {"Super_L", XK_Super_L},
     };
     auto it = named.find(name);
     // A single character names its own keysym.
