@@ -52,14 +52,17 @@ QIcon FileGlyph() {
 TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+    // The selection says which file is chosen, not the current row: a mouse press makes the
+    // row current before it selects it.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (filling_) return;
+        selectedByPress_ = true;
         if (OnChange) Application->Dispatch([this] { OnChange(this); });
         if (OnClick) Application->Dispatch([this] { OnClick(this); });
     });
     // A click on the item already selected changes nothing, yet is a click all the same.
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
-        if (filling_ || !OnClick || currentRow() != rowAtPress_) return;
+        if (filling_ || !OnClick || selectedByPress_) return;
         Application->Dispatch([this] { OnClick(this); });
     });
     char cwd[4096];
@@ -159,7 +162,7 @@ void TFileListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFileListBox::mousePressEvent(QMouseEvent* event) {
-    rowAtPress_ = currentRow();
+    selectedByPress_ = false;
     QListWidget::mousePressEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -45,6 +46,13 @@ void MouseDown(TObject* sender, const TMouseEvent& handler, const QMouseEvent* e
     Application->Dispatch([&] { handler(sender, button, x, y); });
 }
 
+void TakeMenuRequest(const TMouseEvent& handler, QContextMenuEvent* event) {
+    if (handler)
+        event->accept();
+    else
+        event->ignore();
+}
+
 void TImage::mousePressEvent(QMouseEvent* event) {
     MouseDown(this, OnMouseDown, event);
 }
@@ -66,6 +74,10 @@ void TImage::mouseMoveEvent(QMouseEvent* event) {
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
     MouseDown(this, OnMouseUp, event);
+}
+
+void TImage::contextMenuEvent(QContextMenuEvent* event) {
+    TakeMenuRequest(OnMouseDown, event);
 }
 
 } // namespace vcl

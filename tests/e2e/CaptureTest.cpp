@@ -33,13 +33,6 @@ std::string Daxo() {
     return BinDir() + "/daxo.exe";
 }
 
-// Pixels as 0xRRGGBB, top row first.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
 uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i)
@@ -84,29 +77,6 @@ uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
                 static_cast<uint32_t>(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x];
     }
     return ::testing::AssertionSuccess();
-}
-
-// The test's own look at the screen, independent of the program's grab: a Z-pixmap of the
-// root, which the 24-bit test display sends as 32-bit little-endian pixels.
-Image GrabScreen(const RECT& r) {
-    const win::XDisplay& d = win::Display();
-    Image image;
-    int width = r.right - r.left, height = r.bottom - r.top;
-    win::XReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        d.conn,
-        xcb_get_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, d.root, static_cast<int16_t>(r.left),
-                      static_cast<int16_t>(r.top), static_cast<uint16_t>(width),
-                      static_cast<uint16_t>(height), ~0u),
-        nullptr));
-    if (!reply || xcb_get_image_data_length(reply.get()) != width * height * 4) return image;
-    const uint8_t* data = xcb_get_image_data(reply.get());
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] =
-            static_cast<uint32_t>(data[4 * i + 2]) << 16 | data[4 * i + 1] << 8 | data[4 * i];
-    return image;
 }
 
 bool Inside(const RECT& r, int x, int y) {

@@ -10,6 +10,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -183,18 +184,15 @@ void TypeChord(const std::vector<std::string>& keysyms) {
         xcb_key_symbols_alloc(d.conn), xcb_key_symbols_free);
     std::vector<xcb_keycode_t> codes;
     for (const std::string& name : keysyms) {
-        xcb_keysym_t sym = name == "Alt_L"     ? XK_Alt_L
-                           : name == "Shift_L" ? XK_Shift_L
-                           : name == "Escape"  ? XK_Escape
-                           : name == "F4"      ? XK_F4
-                           : name == "F5"      ? XK_F5
-                           : name == "F6"      ? XK_F6
-                           : name == "F7"      ? XK_F7
-                           : name == "F8"      ? XK_F8
-                           : name == "Print"   ? XK_Print
-                           : name == "Return"  ? XK_Return
-                           : name == "Home"    ? XK_Home
-                                               : static_cast<xcb_keysym_t>(name[0]);
+        static const std::pair<const char*, xcb_keysym_t> named[] = {
+            {"Alt_L", XK_Alt_L},   {"Shift_L", XK_Shift_L}, {"Escape", XK_Escape},
+            {"Return", XK_Return}, {"Home", XK_Home},       {"Tab", XK_Tab},
+            {"Up", XK_Up},         {"Down", XK_Down},       {"F1", XK_F1},
+            {"F4", XK_F4},         {"F5", XK_F5},           {"F6", XK_F6},
+            {"F7", XK_F7},         {"F8", XK_F8},           {"Print", XK_Print}};
+        xcb_keysym_t sym = static_cast<xcb_keysym_t>(name[0]);
+        for (const auto& [n, s] : named)
+            if (name == n) sym = s;
         std::unique_ptr<xcb_keycode_t, win::FreeDeleter> code(
             xcb_key_symbols_get_keycode(symbols.get(), sym));
         if (!code || *code == XCB_NO_SYMBOL) throw std::runtime_error("no keycode for " + name);
@@ -222,6 +220,111 @@ void RequestClose(HWND window) {
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(d.conn);
+}
+
+namespace {
+void FakePointer(uint8_t type, uint8_t detail, int x = 0, int y = 0) {
+    const win::XDisplay& d = win::Display();
+    xcb_test_fake_input(d.conn, type, detail, XCB_CURRENT_TIME, d.root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
+}
+void Sync() {
+    const win::XDisplay& d = win::Display();
+    win::XReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(d.conn, xcb_get_input_focus(d.conn), nullptr));
+}
+} // namespace
+
+void ClickAt(int x, int y, int button) {
+    FakePointer(XCB_MOTION_NOTIFY, 0, x, y);
+    FakePointer(XCB_BUTTON_PRESS, static_cast<uint8_t>(button));
+    FakePointer(XCB_BUTTON_RELEASE, static_cast<uint8_t>(button));
+    Sync();
+}
+
+void DoubleClickAt(int x, int y) {
+    FakePointer(XCB_MOTION_NOTIFY, 0, x, y);
+    for (int i = 0; i < 2; ++i) {
+        FakePointer(XCB_BUTTON_PRESS, 1);
+        FakePointer(XCB_BUTTON_RELEASE, 1);
+    }
+    Sync();
+}
+
+POINT ClientOrigin(HWND window) {
+    POINT origin{0, 0};
+    win::ClientToScreen(window, &origin);
+    return origin;
+}
+
+namespace {
+// Qt marks its tool tips as such; its menus carry no type that tells them apart.
+bool IsToolTip(xcb_window_t window) {
+    const win::XDisplay& d = win::Display();
+    win::XReply<xcb_get_property_reply_t> p(xcb_get_property_reply(
+        d.conn,
+        xcb_get_property(d.conn, 0, window, win::Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 8),
+        nullptr));
+    if (!p || p->format != 32) return false;
+    auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(p.get()));
+    for (int i = 0; i < xcb_get_property_value_length(p.get()) / 4; ++i)
+        if (types[i] == win::Atom("_NET_WM_WINDOW_TYPE_TOOLTIP")) return true;
+    return false;
+}
+} // namespace
+
+std::vector<HWND> MenusOf(pid_t pid) {
+    const win::XDisplay& d = win::Display();
+    std::vector<HWND> menus;
+    win::XReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(d.conn, xcb_query_tree(d.conn, d.root), nullptr));
+    if (!tree) return menus;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        win::XReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(
+            d.conn, xcb_get_window_attributes(d.conn, children[i]), nullptr));
+        if (a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE &&
+            static_cast<pid_t>(win::GetWindowWord(children[i], win::GWW_HINSTANCE)) == pid &&
+            !IsToolTip(children[i]))
+            menus.push_back(children[i]);
+    }
+    return menus;
+}
+
+// The test's own look at the screen, a Z-pixmap of the
+// root, which the 24-bit test display sends as 32-bit little-endian pixels.
+Image GrabScreen(const RECT& r) {
+    const win::XDisplay& d = win::Display();
+    Image image;
+    int width = r.right - r.left, height = r.bottom - r.top;
+    win::XReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        d.conn,
+        xcb_get_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, d.root, static_cast<int16_t>(r.left),
+                      static_cast<int16_t>(r.top), static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), ~0u),
+        nullptr));
+    if (!reply || xcb_get_image_data_length(reply.get()) != width * height * 4) return image;
+    const uint8_t* data = xcb_get_image_data(reply.get());
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] =
+            static_cast<uint32_t>(data[4 * i + 2]) << 16 | data[4 * i + 1] << 8 | data[4 * i];
+    return image;
+}
+
+RECT BoundsOf(const Image& image, uint32_t rgb) {
+    RECT r{image.width, image.height, 0, 0};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.At(x, y) == rgb) {
+                r.left = std::min<int32_t>(r.left, x);
+                r.top = std::min<int32_t>(r.top, y);
+                r.right = std::max<int32_t>(r.right, x + 1);
+                r.bottom = std::max<int32_t>(r.bottom, y + 1);
+            }
+    return r.left < r.right ? r : RECT{};
 }
 
 TestWindow::TestWindow(const std::string& title, int x, int y, int width, int height)

@@ -61,6 +61,27 @@ void TypeChord(const std::vector<std::string>& keysyms);
 // Asks the window manager to close the window, as its close button does.
 void RequestClose(HWND window);
 
+// The pointer moved there through XTest, then a click of the button (1 left, 2 middle, 3 right)
+// or a double click, as the user's mouse gives them.
+void ClickAt(int x, int y, int button = 1);
+void DoubleClickAt(int x, int y);
+// Where the window's client area (0,0) lies on the screen.
+POINT ClientOrigin(HWND window);
+// The process's open pop-up menus, which the window manager never lists.
+std::vector<HWND> MenusOf(pid_t pid);
+
+// Pixels as 0xRRGGBB, top row first.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// The test's own look at the screen, independent of any program's grab.
+Image GrabScreen(const RECT& r);
+// The smallest rectangle (in the image's coordinates) holding every pixel of the colour; empty
+// when there is none.
+RECT BoundsOf(const Image& image, uint32_t rgb);
+
 // A plain top-level window of the test process (another program's window, as far as the
 // program under test can tell), mapped and waited for.
 class TestWindow {
