@@ -23,6 +23,10 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+void PrintTo(const RECT& r, std::ostream* os) {
+    *os << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+}
+
 namespace {
 
 constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
