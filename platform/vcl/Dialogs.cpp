@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace vcl {
@@ -20,6 +21,8 @@ class TQtDialogs : public TDialogBackend {
         box.setIcon(icons[type]);
         box.setWindowTitle(type == mtCustom ? QApplication::applicationDisplayName()
                                             : titles[type]);
+        // Messages carry file names and other outside text: never markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(FromAnsi(msg));
         struct Map {
             TMsgDlgBtn btn;
@@ -48,12 +51,15 @@ class TQtDialogs : public TDialogBackend {
 
     bool InputQuery(const std::string& caption, const std::string& prompt,
                     std::string& value) override {
-        bool ok = false;
-        QString text =
-            QInputDialog::getText(QApplication::activeWindow(), FromAnsi(caption), FromAnsi(prompt),
-                                  QLineEdit::Normal, FromAnsi(value), &ok);
-        if (ok) value = ToAnsi(text);
-        return ok;
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(FromAnsi(caption));
+        dialog.setLabelText(FromAnsi(prompt));
+        dialog.setTextValue(FromAnsi(value));
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        value = ToAnsi(dialog.textValue());
+        return true;
     }
 };
 
