@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QPainter>
 
 #include <cstring>
 #include <map>
@@ -173,6 +174,12 @@ void TBitmap::LoadFromStream(TStream& stream) {
                     ? fileBits
                     : 24;
     *this = FromImage(image, depth);
+}
+
+void TGraphic::Draw(QPainter& painter, const QRect& target) const {
+    const QImage image = ToImage();
+    if (target.size() != image.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
 }
 
 std::unique_ptr<TGraphic> TGraphic::Clone() const {

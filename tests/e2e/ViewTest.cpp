@@ -296,8 +296,10 @@ TEST_F(DaxoView, TheViewerPreviewsTheFileClickedAndItsLinesSayWhatItIs) {
         RECT now{};
         win::GetWindowRect(viewer, &now);
         EXPECT_EQ(now, first) << "the viewer moved on showing " << again + 2;
-        if (again == 0) TypeChord({"Escape"});
-        if (again == 0) ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(viewer); }, 5s));
+        if (again == 0) {
+            TypeChord({"Escape"});
+            ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(viewer); }, 5s));
+        }
     }
 
     const POINT origin = ClientOrigin(viewer);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewFixture.h"
+#include "WmfWriter.h"
 
 #include <capture/Config.h>
 #include <capture/Startup.h>
@@ -251,4 +252,17 @@ class MarkedUpStore : public ViewWindows {
 
 TEST_F(MarkedUpStore, ItsPathShowsAsText) {
     EXPECT_FALSE(ShowsRed(form_->Label1));
+}
+
+TEST_F(Viewer, AMetafileThatAsksTooMuchGivesTheWarning) {
+    // More than a million records.
+    WriteFileBytes(ImageDir + "/busy.wmf",
+                   testing_support::WmfWriter::Repeated(100, 0x0102, {1}, 1'000'001).bytes_);
+    TScriptedDialogs dialogs;
+    InViewer([&] {
+        Choose("busy.wmf");
+        ExpectNoPreview();
+    });
+    ASSERT_EQ(dialogs.History().size(), 1u);
+    EXPECT_EQ(dialogs.History()[0].text, Warning);
 }
