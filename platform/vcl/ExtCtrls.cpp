@@ -3,7 +3,6 @@
 #include "Forms.h"
 #include "Text.h"
 
-#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -55,10 +54,6 @@ void TPanel::mouseReleaseEvent(QMouseEvent* event) {
     if (OnClick && event->button() == Qt::LeftButton &&
         rect().contains(event->position().toPoint()))
         Application->Dispatch([this] { OnClick(this); });
-}
-
-void TPanel::contextMenuEvent(QContextMenuEvent* event) {
-    TakeMenuRequest(OnMouseDown, event);
 }
 
 } // namespace vcl

@@ -2,7 +2,6 @@
 
 #include "Forms.h"
 
-#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -41,13 +40,6 @@ void MouseDown(TObject* sender, const TMouseEvent& handler, const QMouseEvent* e
     Application->Dispatch([&] { handler(sender, button, x, y); });
 }
 
-void TakeMenuRequest(const TMouseEvent& handler, QContextMenuEvent* event) {
-    if (handler)
-        event->accept();
-    else
-        event->ignore();
-}
-
 void TImage::mousePressEvent(QMouseEvent* event) {
     MouseDown(this, OnMouseDown, event);
 }
@@ -69,10 +61,6 @@ void TImage::mouseMoveEvent(QMouseEvent* event) {
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
     MouseDown(this, OnMouseUp, event);
-}
-
-void TImage::contextMenuEvent(QContextMenuEvent* event) {
-    TakeMenuRequest(OnMouseDown, event);
 }
 
 } // namespace vcl

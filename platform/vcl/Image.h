@@ -17,9 +17,6 @@ using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int
 using TMouseMoveEvent = std::function<void(TObject* sender, bool leftHeld, int x, int y)>;
 // Raises a control's OnMouseDown for a Qt press, through the dispatcher.
 void MouseDown(TObject* sender, const TMouseEvent& handler, const QMouseEvent* event);
-// A control whose OnMouseDown takes every button keeps the right button's menu request from
-// its window's own menu.
-void TakeMenuRequest(const TMouseEvent& handler, QContextMenuEvent* event);
 
 class TImage : public QWidget, public TObject {
     Q_OBJECT
@@ -47,7 +44,6 @@ class TImage : public QWidget, public TObject {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     TPicture picture_;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 using namespace testing_support;
 using namespace std::chrono_literals;
@@ -83,17 +84,30 @@ bool ShowsNoneOf(const Image& grab, const Picture& p) {
     return Width(BoundsOf(grab, p.left)) == 0 && Width(BoundsOf(grab, p.right)) == 0;
 }
 
-// The window of the process that was not open before.
-HWND NewWindowOf(pid_t pid, const std::vector<HWND>& before) {
+// The windows of the process that were not open before, topmost first.
+std::vector<HWND> NewWindowsOf(pid_t pid, const std::vector<HWND>& before) {
+    std::vector<HWND> opened;
     for (HWND w : VisibleWindowsOf(pid))
-        if (std::find(before.begin(), before.end(), w) == before.end()) return w;
-    return 0;
+        if (std::find(before.begin(), before.end(), w) == before.end()) opened.push_back(w);
+    return opened;
+}
+
+HWND NewWindowOf(pid_t pid, const std::vector<HWND>& before) {
+    std::vector<HWND> opened = NewWindowsOf(pid, before);
+    return opened.empty() ? 0 : opened.front();
 }
 
 HWND WaitForNewWindowOf(pid_t pid, const std::vector<HWND>& before) {
     HWND found = 0;
     WaitUntil([&] { return (found = NewWindowOf(pid, before)) != 0; }, 10s);
     return found;
+}
+
+// Once the window has closed and the one below is active again: until then input to that one
+// may still be held back.
+bool BackTo(HWND window, HWND closed) {
+    return WaitUntil([&] { return !win::IsWindowVisible(closed); }, 5s) &&
+           WaitUntil([&] { return win::GetActiveWindow() == window; }, 5s);
 }
 
 bool IsTopmostOf(pid_t pid, HWND window) {
@@ -167,9 +181,13 @@ TEST_F(DaxoView, ClicksAndKeysInTheFileListPreviewAndOpenTheFullView) {
     win::GetWindowRect(full, &frame);
     EXPECT_GE(Width(frame), ScreenWidth - 2);
     EXPECT_GE(Height(frame), ScreenHeight - 60);
+    // Centred once the window has its full size.
     POINT shown{};
-    ASSERT_TRUE(ScreenShows([&](const Image& g) { return Shows(g, Second, &shown); }));
-    EXPECT_NEAR(shown.x + Second.width / 2, ScreenWidth / 2, 40) << "not centred";
+    EXPECT_TRUE(ScreenShows([&](const Image& g) {
+        return Shows(g, Second, &shown) &&
+               std::abs(shown.x + Second.width / 2 - ScreenWidth / 2) < 40;
+    })) << "not centred: at "
+        << shown.x << "," << shown.y;
 
     // F1 there opens the help on top of it; the help closes, the full view stays.
     TypeChord({"F1"});
@@ -183,7 +201,7 @@ TEST_F(DaxoView, ClicksAndKeysInTheFileListPreviewAndOpenTheFullView) {
     EXPECT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(help); }, 5s)) << "help not closed";
     EXPECT_TRUE(win::IsWindowVisible(full));
     TypeChord({"Escape"});
-    ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(full); }, 5s));
+    ASSERT_TRUE(BackTo(main, full));
 
     // A double click on another file previews it and opens its full view; a click closes it.
     DoubleClickAt(list.left + 40, rowCentre(2));
@@ -191,7 +209,7 @@ TEST_F(DaxoView, ClicksAndKeysInTheFileListPreviewAndOpenTheFullView) {
     ASSERT_NE(full, 0u) << "a double click opened no full view";
     ASSERT_TRUE(ScreenShows([](const Image& g) { return Shows(g, Third); }));
     ClickAt(ScreenWidth / 2, ScreenHeight / 2);
-    ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(full); }, 5s));
+    ASSERT_TRUE(BackTo(main, full));
     ASSERT_TRUE(ScreenShows([](const Image& g) { return Shows(g, Third); })) << "the preview";
 
     // Keys: Up previews the file above, Enter opens its full view, Esc closes it.
@@ -201,7 +219,7 @@ TEST_F(DaxoView, ClicksAndKeysInTheFileListPreviewAndOpenTheFullView) {
     full = WaitForNewWindowOf(daxo.Pid(), alone);
     ASSERT_NE(full, 0u) << "Enter opened no full view";
     TypeChord({"Escape"});
-    ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(full); }, 5s));
+    ASSERT_TRUE(BackTo(main, full));
 
     // The right button on the preview opens the full view too, and leaves no menu behind.
     ASSERT_TRUE(ScreenShows([&](const Image& g) { return Shows(g, Second, &preview); }));
@@ -209,9 +227,15 @@ TEST_F(DaxoView, ClicksAndKeysInTheFileListPreviewAndOpenTheFullView) {
     full = WaitForNewWindowOf(daxo.Pid(), alone);
     ASSERT_NE(full, 0u) << "the right button opened no full view";
     TypeChord({"Escape"});
-    ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(full); }, 5s));
+    ASSERT_TRUE(BackTo(main, full));
     WaitUntil([&] { return !MenusOf(daxo.Pid()).empty(); }, 500ms);
     EXPECT_TRUE(MenusOf(daxo.Pid()).empty()) << "a menu opened behind the full view";
+    // Beside the list, where no control takes the button, it opens the window's own menu.
+    ClickAt(list.right + 6, list.top + 10, 3);
+    EXPECT_TRUE(WaitUntil([&] { return !MenusOf(daxo.Pid()).empty(); }, 5s))
+        << "the window's menu does not open";
+    TypeChord({"Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return MenusOf(daxo.Pid()).empty(); }, 5s));
 
     Close(daxo, main);
 }
@@ -244,10 +268,17 @@ class ViewerForm {
 };
 
 // The rows of a list's grab that the selected entry's highlight takes, from the entries'
-// left margin: the first and how many.
+// left margin: the first and how many. The list's background is the colour most of that
+// column has.
 std::pair<int, int> Highlight(const Image& list) {
     const int x = 3;
-    const uint32_t base = list.At(x, list.height - 4); // below the entries
+    std::map<uint32_t, int> counts;
+    for (int y = 0; y < list.height; ++y)
+        ++counts[list.At(x, y)];
+    const uint32_t base =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
     int top = 2;
     while (top < list.height && list.At(x, top) == base)
         ++top;
@@ -334,7 +365,7 @@ TEST_F(DaxoView, TheViewerPreviewsTheFileClickedAndItsLinesSayWhatItIs) {
     ASSERT_NE(full, 0u) << "a double click opened no full view";
     EXPECT_TRUE(WaitUntil([&] { return Shows(GrabScreen(Screen()), First); }, 5s));
     ClickAt(ScreenWidth / 2, ScreenHeight / 2);
-    ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(full); }, 5s));
+    ASSERT_TRUE(BackTo(viewer, full));
 
     // A double click on the directory below the open one (the store) opens it; its file
     // previews on a click.
@@ -347,21 +378,22 @@ TEST_F(DaxoView, TheViewerPreviewsTheFileClickedAndItsLinesSayWhatItIs) {
     EXPECT_TRUE(WaitUntil([&] { return Shows(GrabScreen(image), Third); }, 5s))
         << "the directory did not open, or its file is not previewed";
 
-    // Help from the viewer opens on top of it and can be closed.
+    // Help from the viewer opens on top of it, its keyword search first; Enter there takes the
+    // topic, and then the help window can be closed.
     const RECT helpButton = onScreen(form.Place(form.ui_.HelpButton));
     ClickAt((helpButton.left + helpButton.right) / 2, (helpButton.top + helpButton.bottom) / 2);
-    HWND help = WaitForNewWindowOf(daxo.Pid(), withViewer);
-    ASSERT_NE(help, 0u) << "no help window";
-    EXPECT_TRUE(WaitUntil([&] { return IsTopmostOf(daxo.Pid(), help); }, 5s));
-    // The keyword search is the first thing shown; Enter takes its topic, then the help
-    // window itself is what closes.
+    ASSERT_TRUE(WaitUntil([&] { return NewWindowsOf(daxo.Pid(), withViewer).size() == 2; }, 5s))
+        << "no help window with its search";
+    HWND search = VisibleWindowsOf(daxo.Pid()).front();
+    EXPECT_EQ(std::find(withViewer.begin(), withViewer.end(), search), withViewer.end())
+        << "the viewer lies above the help";
     TypeChord({"Return"});
-    WaitUntil([&] { return !win::IsWindowVisible(help); }, 2s);
-    HWND window = WaitForNewWindowOf(daxo.Pid(), withViewer);
-    ASSERT_NE(window, 0u) << "the help window went away";
-    EXPECT_TRUE(WaitUntil([&] { return IsTopmostOf(daxo.Pid(), window); }, 5s));
-    RequestClose(window);
-    EXPECT_TRUE(WaitUntil([&] { return NewWindowOf(daxo.Pid(), withViewer) == 0; }, 5s))
+    ASSERT_TRUE(WaitUntil([&] { return !win::IsWindowVisible(search); }, 5s));
+    const std::vector<HWND> left = NewWindowsOf(daxo.Pid(), withViewer);
+    ASSERT_EQ(left.size(), 1u) << "the help window went away";
+    EXPECT_TRUE(WaitUntil([&] { return IsTopmostOf(daxo.Pid(), left[0]); }, 5s));
+    RequestClose(left[0]);
+    EXPECT_TRUE(WaitUntil([&] { return NewWindowsOf(daxo.Pid(), withViewer).empty(); }, 5s))
         << "the help window cannot be closed while the viewer is open";
 
     TypeChord({"Escape"});
