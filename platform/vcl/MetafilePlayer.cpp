@@ -62,8 +62,10 @@ enum : uint16_t {
 constexpr uint16_t TA_UPDATECP = 1, TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24;
 constexpr uint16_t ETO_OPAQUE = 2, ETO_CLIPPED = 4;
 constexpr int MaxSavedStates = 1024;
-// A bitmap in a record is decoded only up to this many pixels (64 MB of true colour).
+// A bitmap in a record is decoded only up to this many pixels (64 MB of true colour); a pattern
+// brush, which the object table keeps, up to far fewer.
 constexpr int64_t MaxBitmapPixels = int64_t{16} << 20;
+constexpr int64_t MaxPatternPixels = 256 * 256;
 
 [[noreturn]] void Invalid() {
     throw EInvalidGraphic("Metafile is not valid");
@@ -192,7 +194,7 @@ struct Dib {
     QImage image;
     bool bottomUp = true; // rows stored from the bottom
 };
-Dib DecodeDib(const QByteArray& data, int at, int end) {
+Dib DecodeDib(const QByteArray& data, int at, int end, int64_t maxPixels) {
     Reader r(data, at, end);
     const uint32_t headerSize = r.U32();
     int64_t width = 0, height = 0, colours = 0;
@@ -217,8 +219,7 @@ Dib DecodeDib(const QByteArray& data, int at, int end) {
     } else {
         return {};
     }
-    if (width <= 0 || height == 0 || std::abs(height) * width > MaxBitmapPixels ||
-        colours > 256 + 3)
+    if (width <= 0 || height == 0 || std::abs(height) * width > maxPixels || colours > 256 + 3)
         return {};
     // As a BMP file: its header in front of the record's bitmap.
     const int64_t pixelsAt = 14 + headerSize + colours * entry;
@@ -451,7 +452,7 @@ void Player::Play(const QByteArray& data, const Record& record) {
     case META_DIBCREATEPATTERNBRUSH: {
         r.U16();
         r.U16();
-        const QImage pattern = DecodeDib(data, r.At(), record.end).image;
+        const QImage pattern = DecodeDib(data, r.At(), record.end, MaxPatternPixels).image;
         Add({std::nullopt,
              pattern.isNull() ? std::optional<QBrush>() : std::optional<QBrush>(QBrush(pattern)),
              std::nullopt});
@@ -577,7 +578,7 @@ void Player::Play(const QByteArray& data, const Record& record) {
         // A negative source extent mirrors, as a negative destination one does.
         if (srcW < 0) xSrc += srcW, srcW = -srcW, xDest += destW, destW = -destW;
         if (srcH < 0) ySrc += srcH, srcH = -srcH, yDest += destH, destH = -destH;
-        const Dib dib = DecodeDib(data, r.At(), record.end);
+        const Dib dib = DecodeDib(data, r.At(), record.end, MaxBitmapPixels);
         // StretchDIBits counts the source from the bottom of a bottom-up bitmap.
         Bitmap(rop, dib.image, QRect(xSrc, ySrc, srcW, srcH),
                record.function == META_STRETCHDIB && dib.bottomUp,
