@@ -6,6 +6,7 @@
 #include <win/DeviceCaps.h>
 #include <win/Memory.h>
 
+#include <QFontMetrics>
 #include <QPixmap>
 
 #include <algorithm>
@@ -88,8 +89,40 @@ TAboutBox::TAboutBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     vcl::SetHint(Creditsbutton, "Show program credits information|");
     vcl::OnClick(OKButton, this, [this](vcl::TObject* s) { OKButtonClick(s); });
     vcl::OnClick(Creditsbutton, this, [this](vcl::TObject* s) { CreditsbuttonClick(s); });
+    FitFigures();
     FormCreate(this);
     OKButton->setFocus();
+}
+
+void TAboutBox::FitFigures() {
+    // The captions side by side with the largest figures the box can show, in the font it
+    // shows them in; the box grows when the panel cannot hold them.
+    const QFontMetrics metrics(Label4->font());
+    auto widest = [&](std::initializer_list<QString> texts) {
+        int w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, metrics.horizontalAdvance(t));
+        return w;
+    };
+    const int captions = widest({Label3->text(), Label5->text()});
+    const int figures =
+        widest({QString::fromStdString(FreeMemoryText(std::numeric_limits<uint64_t>::max())),
+                QString::fromStdString(FreeResourcesText(100))});
+    constexpr int Margin = 8, Gap = 6;
+    const int grow = std::max(0, Margin + captions + Gap + figures + Margin - Panel1->width());
+    if (grow > 0) {
+        setFixedSize(width() + grow, height());
+        Panel1->resize(Panel1->width() + grow, Panel1->height());
+        OKButton->move(OKButton->x() + grow, OKButton->y());
+        for (QWidget* centred : {static_cast<QWidget*>(ProductName), static_cast<QWidget*>(Version),
+                                 static_cast<QWidget*>(Shape1)})
+            centred->move(centred->x() + grow / 2, centred->y());
+    }
+    const int left = (Panel1->width() - (captions + Gap + figures)) / 2;
+    for (QLabel* caption : {Label3, Label5})
+        caption->setGeometry(left, caption->y(), captions, caption->height());
+    for (QLabel* figure : {Label4, Label6})
+        figure->setGeometry(left + captions + Gap, figure->y(), figures, figure->height());
 }
 
 TAboutBox::~TAboutBox() {

@@ -24,6 +24,9 @@ class TAboutBox : public vcl::TForm, public Ui::TAboutBox {
     void showEvent(QShowEvent* event) override;
     // Esc closes the box as OK does.
     void reject() override;
+
+  private:
+    void FitFigures();
 };
 
 // "4,882 KB Free" for 5,000,000 bytes.

@@ -83,6 +83,8 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
         label->setFont(formFont);
         SetFontColor(label, clNavy);
     }
+    // The store's path is the file system's text, not markup.
+    Label1->setTextFormat(Qt::PlainText);
     SetFontColor(StatusLine, clNavy);
 
     QAbstractButton* speedButtons[SpeedGlyphCount] = {

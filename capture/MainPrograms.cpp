@@ -47,8 +47,12 @@ void TMainForm::EditNotesItemClick(TObject*) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) ::close(fd);
     HCURSOR previous = SetCursor(WaitCursor);
-    shell::Notepad(path);
+    const unsigned started = shell::Notepad(path);
     SetCursor(previous);
+    if (started < 32)
+        MessageDlg("No text editor could be started for " + path +
+                       ": set VISUAL to your editor, or install xdg-open.",
+                   mtWarning, mbOK, 0);
 }
 
 void TMainForm::HelpAbout(TObject*) {

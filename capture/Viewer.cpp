@@ -71,8 +71,12 @@ void TImageViewer::FormCreate(TObject*) {
 
 void TImageViewer::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+        // Centred at the first showing; later ones find it where it was left.
+        if (!placed_) {
+            QRect screen = QGuiApplication::primaryScreen()->geometry();
+            move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+            placed_ = true;
+        }
         CloseButton->setFocus();
         Application->Dispatch([this] { FormShow(this); });
     }

@@ -35,6 +35,7 @@ class TImageViewer : public vcl::TForm, public Ui::TImageViewer {
     vcl::HCURSOR savedCursor_ = vcl::crDefault;
     vcl::TExceptionEvent savedException_;
     bool shown_ = false;
+    bool placed_ = false;
 };
 
 extern TImageViewer* ImageViewer;

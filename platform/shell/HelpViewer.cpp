@@ -1,5 +1,6 @@
 #include "HelpViewer.h"
 
+#include <vcl/Dialogs.h>
 #include <vcl/Forms.h>
 #include <vcl/Text.h>
 #include <win/FileNames.h>
@@ -27,7 +28,8 @@ const char* HowToUseHelp =
     "<p><b>Contents</b> returns to the start of the help file. Close the window when done.</p>";
 
 std::string Locate(const std::string& helpFile) {
-    if (helpFile.find('/') != std::string::npos) return helpFile;
+    if (helpFile.find('/') != std::string::npos)
+        return QFile::exists(vcl::FromAnsi(helpFile)) ? helpFile : std::string();
     for (const std::string& dir : {win::ProgramDirectory(), std::string("./")})
         if (auto p = win::FindInDirectory(dir, helpFile)) return *p;
     return {};
@@ -104,7 +106,18 @@ class THelpWindow : public QWidget {
     }
 
   private:
+    // The help belongs to the window it is asked from, so that it stays usable while that
+    // window is modal, and the window manager keeps it above that window.
     void Present() {
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner) owner = QApplication::activeWindow();
+        if (owner) owner = owner->window();
+        if (owner && owner != this && !isAncestorOf(owner) && owner != parentWidget()) {
+            const bool shown = isVisible();
+            const QPoint at = pos();
+            setParent(owner, Qt::Window);
+            if (shown) move(at);
+        }
         show();
         raise();
         activateWindow();
@@ -132,9 +145,16 @@ bool WinHelp(const std::string& helpFile, int command, const std::string& data) 
         return true;
     }
     std::string path = Locate(helpFile);
-    if (path.empty()) return false;
+    if (path.empty()) {
+        vcl::MessageDlg("The help file " + helpFile + " cannot be found.", vcl::mtWarning,
+                        vcl::mbOK, 0);
+        return false;
+    }
     if (!window) window = new THelpWindow;
-    if (!window->Load(path)) return false;
+    if (!window->Load(path)) {
+        vcl::MessageDlg("The help file " + path + " cannot be read.", vcl::mtWarning, vcl::mbOK, 0);
+        return false;
+    }
     switch (command) {
     case vcl::HELP_HELPONHELP:
         window->ShowHowToUse();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -24,6 +25,8 @@ class TQtDialogs : public TDialogBackend {
         static const char* titles[] = {"Warning", "Error", "Information", "Confirm", ""};
         box.setIcon(icons[type]);
         box.setWindowTitle(type == mtCustom ? FromAnsi(Application->Title()) : titles[type]);
+        // Messages carry file names and other outside text: never markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(QString::fromStdString(msg));
         struct Map {
             TMsgDlgBtn btn;
@@ -57,6 +60,8 @@ class TQtDialogs : public TDialogBackend {
         dialog.setLabelText(QString::fromStdString(prompt));
         const QString shown = kind == ikPath ? FromPath(value) : FromAnsi(value);
         dialog.setTextValue(shown);
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
         // Every character of the code page is one character of the field.
         if (auto* edit = dialog.findChild<QLineEdit*>(); edit && maxLength != AnyLength)
             edit->setMaxLength(static_cast<int>(std::min<size_t>(maxLength, 32767)));

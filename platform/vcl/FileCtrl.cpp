@@ -116,14 +116,17 @@ void SortListed(std::vector<std::string>& names) {
 TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+    // The selection says which file is chosen, not the current row: a mouse press makes the
+    // row current before it selects it.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (filling_) return;
+        selectedByPress_ = true;
         if (OnChange) Application->Dispatch([this] { OnChange(this); });
         if (OnClick) Application->Dispatch([this] { OnClick(this); });
     });
     // A click on the item already selected changes nothing, yet is a click all the same.
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
-        if (filling_ || !OnClick || currentRow() != rowAtPress_) return;
+        if (filling_ || !OnClick || selectedByPress_) return;
         Application->Dispatch([this] { OnClick(this); });
     });
     char cwd[4096];
@@ -245,10 +248,17 @@ void TFileListBox::keyPressEvent(QKeyEvent* event) {
         if (key == 0) return;
     }
     QListWidget::keyPressEvent(event);
+    // The list takes the focus with a current row that is not selected; a key that moves to that
+    // row chooses it all the same, as on every list box.
+    static const int moves[] = {Qt::Key_Up,   Qt::Key_Down,  Qt::Key_Home,   Qt::Key_End,
+                                Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_PageDown};
+    if (std::find(std::begin(moves), std::end(moves), event->key()) != std::end(moves))
+        if (QListWidgetItem* item = currentItem(); item && !item->isSelected())
+            item->setSelected(true);
 }
 
 void TFileListBox::mousePressEvent(QMouseEvent* event) {
-    rowAtPress_ = currentRow();
+    selectedByPress_ = false;
     QListWidget::mousePressEvent(event);
 }
 

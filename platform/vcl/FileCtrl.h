@@ -60,7 +60,7 @@ class TFileListBox : public QListWidget, public TObject {
     std::string directory_;
     bool showGlyphs_ = false;
     bool filling_ = false;
-    int rowAtPress_ = -1;
+    bool selectedByPress_ = false; // the last press changed the selection
 };
 
 // True when the name matches one of the ";"-separated patterns, without regard to case.

@@ -481,4 +481,17 @@ void SetGlyph(QAbstractButton* button, const char* const* xpm) {
     button->setIcon(QIcon(QPixmap(xpm)));
     button->setIconSize(QSize(16, 16));
 }
+int TForm::ShowModal() {
+    // A modal window belongs to the window it is opened from: window managers keep a dialog of
+    // the whole program above all of its windows but its own, so another modal window opened
+    // from it would lie below it.
+    QWidget* from = QApplication::activeModalWidget();
+    if (!from) from = QApplication::activeWindow();
+    if (from && from != this) {
+        winId();
+        windowHandle()->setTransientParent(from->windowHandle());
+    }
+    return exec();
+}
+
 } // namespace vcl

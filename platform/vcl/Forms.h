@@ -180,7 +180,7 @@ using TMainWindowForm = TCustomForm<QMainWindow>;
 class TForm : public TCustomForm<QDialog> {
   public:
     using TCustomForm<QDialog>::TCustomForm;
-    int ShowModal() { return exec(); }
+    int ShowModal();
 };
 
 } // namespace vcl

@@ -5,6 +5,10 @@
 #include "Metafile.h"
 #include "SysUtils.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QPainter>
 #include <win/Memory.h>
 
 #include <map>
@@ -103,6 +107,12 @@ void TBitmap::SaveToStream(TStream& stream) {
 
 void TBitmap::LoadFromStream(TStream& stream) {
     ReadBitmapFile(stream, *this);
+}
+
+void TGraphic::Draw(QPainter& painter, const QRect& target) const {
+    const QImage image = ToImage();
+    if (target.size() != image.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
 }
 
 std::unique_ptr<TGraphic> TGraphic::Clone() const {

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+class QRect;
+
 namespace vcl {
 
 struct TPaletteEntry {
@@ -33,6 +36,8 @@ class TGraphic {
     virtual void SaveToFile(const std::string& fileName);
     // The picture as it is drawn.
     virtual QImage ToImage() const = 0;
+    // Draws the picture into the target rectangle, scaled to it.
+    virtual void Draw(QPainter& painter, const QRect& target) const;
     // A copy of the graphic; kinds that cannot copy themselves give a bitmap of their drawing.
     virtual std::unique_ptr<TGraphic> Clone() const;
 };

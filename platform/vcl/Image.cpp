@@ -27,13 +27,8 @@ void TImage::Invalidate() {
 void TImage::paintEvent(QPaintEvent*) {
     if (picture_.Empty()) return;
     QPainter painter(this);
-    QImage image = picture_.Graphic()->ToImage();
-    if (stretch_) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), image);
-    } else {
-        painter.drawImage(0, 0, image);
-    }
+    const TGraphic& graphic = *picture_.Graphic();
+    graphic.Draw(painter, stretch_ ? rect() : QRect(0, 0, graphic.Width(), graphic.Height()));
 }
 
 void MouseDown(TObject* sender, const TMouseEvent& handler, const QMouseEvent* event) {

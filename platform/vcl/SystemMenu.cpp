@@ -1,6 +1,8 @@
 #include "SystemMenu.h"
 
+#include "ExtCtrls.h"
 #include "Forms.h"
+#include "Image.h"
 #include "Text.h"
 
 #include <QAction>
@@ -24,6 +26,16 @@ struct WindowMenu {
 std::map<HWND, WindowMenu>& Menus() {
     static std::map<HWND, WindowMenu> menus;
     return menus;
+}
+
+// A control with a mouse handler of its own takes the right button too (the preview opens the
+// full view with it); the window's menu does not open over it as well.
+bool TakenByAControl(QWidget* window, const QPoint& at) {
+    for (QWidget* w = window->childAt(at); w && w != window; w = w->parentWidget()) {
+        if (auto* image = qobject_cast<TImage*>(w); image && image->OnMouseDown) return true;
+        if (auto* panel = qobject_cast<TPanel*>(w); panel && panel->OnMouseDown) return true;
+    }
+    return false;
 }
 
 void Drop(HWND window) {
@@ -51,7 +63,8 @@ HMENU GetSystemMenu(HWND window, bool revert) {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
     auto request = QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
                                     [widget, menu](const QPoint& at) {
-                                        if (!menu->isEmpty()) menu->popup(widget->mapToGlobal(at));
+                                        if (!menu->isEmpty() && !TakenByAControl(widget, at))
+                                            menu->popup(widget->mapToGlobal(at));
                                     });
     QObject::connect(menu, &QMenu::triggered, menu, [window](QAction* action) {
         bool ok = false;

@@ -1,7 +1,7 @@
 // The window's own command menu. X window managers keep their window menu to themselves, so
 // each top-level window of the program carries its own instead: it opens on a right click on
-// the window where no control has a menu of its own, and a chosen entry arrives as
-// WM_SYSCOMMAND with the entry's identifier at the window's message handler.
+// the window where no control has a menu or a mouse handler of its own, and a chosen entry
+// arrives as WM_SYSCOMMAND with the entry's identifier at the window's message handler.
 #pragma once
 
 #include <win/Windows.h>

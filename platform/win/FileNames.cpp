@@ -37,10 +37,23 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     bool inArg = false, quoted = false;
     for (size_t i = 0; i < commandLine.size(); ++i) {
         char c = commandLine[i];
-        if (c == '\\' && i + 1 < commandLine.size() && commandLine[i + 1] == '"') {
-            cur += '"';
+        if (c == '\\') {
+            // Backslashes are themselves, except a run before a quote: each pair gives one, and
+            // an odd one left over makes the quote a character of the word.
+            size_t end = commandLine.find_first_not_of('\\', i);
+            size_t run = (end == std::string::npos ? commandLine.size() : end) - i;
             inArg = true;
-            ++i;
+            if (end == std::string::npos || commandLine[end] != '"') {
+                cur.append(run, '\\');
+            } else {
+                cur.append(run / 2, '\\');
+                if (run % 2) {
+                    cur += '"';
+                    i = end;
+                    continue;
+                }
+            }
+            i += run - 1;
         } else if (c == '"') {
             quoted = !quoted;
             inArg = true;
@@ -59,8 +72,19 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
 
 std::string QuoteArgument(const std::string& argument) {
     std::string quoted = "\"";
-    for (char c : argument)
-        quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+    size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+        } else {
+            // Backslashes before a quote are doubled, and the quote gets one of its own.
+            if (c == '"') quoted.append(backslashes + 1, '\\');
+            backslashes = 0;
+        }
+        quoted += c;
+    }
+    // So are those before the closing quote.
+    quoted.append(backslashes, '\\');
     return quoted + "\"";
 }
 

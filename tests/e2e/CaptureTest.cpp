@@ -193,7 +193,7 @@ class DaxoCapture : public ::testing::Test {
 
     void ActivateWindow(HWND window) {
         win::BringWindowToTop(window);
-        ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == window; }, 5s));
+        ASSERT_TRUE(WaitUntilActive(window, 5s));
         win::UpdateWindow(window);
         // The manager repaints the frames whose activation changed in its own time.
         Image before = GrabScreen({0, 0, ScreenWidth, ScreenHeight});
@@ -229,8 +229,7 @@ class DaxoCapture : public ::testing::Test {
     // its arrows, the progressive and grayscale boxes toggled, OK.
     void SetJPEGSettings(int qualitySteps) {
         ASSERT_NO_FATAL_FAILURE(ActivateWindow(main_));
-        TypeChord({"Alt_L", "o"});
-        TypeChord({"j"});
+        ChooseFromMenu(daxo_->Pid(), "o", "j");
         HWND box = WaitForActiveBox("JPEG/JPG (De)Compression Settings");
         ASSERT_NE(box, 0u) << "no settings window";
         // The bar lies at (10, 44) in the Compression group at (8, 8), 156 by 16.
@@ -238,7 +237,7 @@ class DaxoCapture : public ::testing::Test {
         const int y = client.top + 8 + 44 + 8;
         const int x = client.left + 8 + 10 + (qualitySteps > 0 ? 156 - 8 : 8);
         for (int i = 0; i < std::abs(qualitySteps); ++i)
-            Click(x, y);
+            ClickAt(x, y);
         TypeChord({"Alt_L", "p"});
         TypeChord({"Alt_L", "g"});
         TypeChord({"Alt_L", "o"});
@@ -253,7 +252,7 @@ class DaxoCapture : public ::testing::Test {
                                          const std::string& jpeg) {
         ActivateWindow(main_);
         RECT client = ClientOf(main_);
-        Click(client.left + 16 + 65, client.top + 20 + 88 + 110);
+        ClickAt(client.left + 16 + 65, client.top + 20 + 88 + 110);
         // The window manager's click-to-focus grab makes the toolkit see the focus leave and
         // come back; keys typed meanwhile would be lost.
         std::this_thread::sleep_for(600ms);
@@ -332,7 +331,7 @@ TEST_F(DaxoCapture, KeysAndRemoteCommandsChooseTheArea) {
     // By window id: that window with its frame, brought forward; the target is active again after.
     win::PostMessage(main_, WM_REMOTECOMMAND, static_cast<int32_t>(other.Handle()), 0);
     ASSERT_TRUE(WaitForFile(Stored(number)));
-    EXPECT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == t; }, 3s));
+    EXPECT_TRUE(WaitUntilActive(t, 3s));
     ASSERT_NO_FATAL_FAILURE(ActivateWindow(other.Handle()));
     Image stored;
     ASSERT_TRUE(ReadCapture(Stored(number), stored));
@@ -453,7 +452,7 @@ TEST_F(DaxoCapture, AFileSizeLimitIsAWriteErrorAndStaleTemporariesGoAtTheStart) 
         HWND box = WaitForOtherWindowOf(daxo_->Pid(), main_, 5s);
         ASSERT_NE(box, 0u) << "no message box";
         EXPECT_TRUE(win::GetWindowText(box).starts_with(title)) << win::GetWindowText(box);
-        ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 5s));
+        ASSERT_TRUE(WaitUntilActive(box, 5s));
         TypeChord({"Return"});
         ASSERT_TRUE(
             WaitUntil([&] { return !win::IsWindow(box) || !win::IsWindowVisible(box); }, 5s));
@@ -592,8 +591,7 @@ TEST_F(DaxoCapture, TheCommentFieldTakesWhatTheFileCanHold) {
     ASSERT_TRUE(WaitForFile(Stored(0)));
 
     ASSERT_NO_FATAL_FAILURE(ActivateWindow(main_));
-    TypeChord({"Alt_L", "o"});
-    TypeChord({"s"}); // Set JPG Comment
+    ChooseFromMenu(daxo_->Pid(), "o", "s"); // Set JPG Comment
     HWND box = WaitForActiveBox("JPG Copyright/Comment");
     ASSERT_NE(box, 0u) << "no input box";
     // The proposal selected whole and typed over: 255 characters fill the field, and two more
@@ -804,15 +802,14 @@ TEST_F(DaxoCapture, EveryRemoteCodeDoesWhatItsRowSays) {
 
     // Commands arrive while a modal window is open, and it stays open.
     ASSERT_NO_FATAL_FAILURE(ActivateWindow(main_));
-    TypeChord({"Alt_L", "h"});
-    TypeChord({"a"});
+    ChooseFromMenu(daxo_->Pid(), "h", "a");
     ASSERT_TRUE(WaitUntil([&] { return aboutBox() != 0; }, 5s)) << "no About box";
     EXPECT_TRUE(captured());
     EXPECT_EQ(library.Control(-28), 0);
     EXPECT_TRUE(WaitForRegisteredKey(main_, VK_F6, 3s));
     HWND box = aboutBox();
     EXPECT_NE(box, 0u);
-    ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 3s));
+    ASSERT_TRUE(WaitUntilActive(box, 3s));
     TypeChord({"Return"});
     EXPECT_TRUE(WaitUntil([&] { return aboutBox() == 0; }, 3s));
 }

@@ -85,7 +85,7 @@ class DaxoNames : public ::testing::Test {
         ASSERT_NE(main_, 0u);
         ASSERT_TRUE(WaitForCaptureKey(main_, VK_SNAPSHOT, 5s));
         win::BringWindowToTop(main_);
-        ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == main_; }, 5s));
+        ASSERT_TRUE(WaitUntilActive(main_, 5s));
         // The first focus is the status line; the file list comes next.
         TypeChord({"Tab"});
     }
@@ -117,7 +117,7 @@ class DaxoNames : public ::testing::Test {
         TypeChord({"Alt_L", mnemonic});
         HWND box = WaitForOtherWindowOf(daxo_->Pid(), main_, 5s);
         ASSERT_NE(box, 0u) << "no question";
-        ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 5s));
+        ASSERT_TRUE(WaitUntilActive(box, 5s));
         for (const auto& chord : keys)
             TypeChord(chord);
         ASSERT_TRUE(
@@ -225,7 +225,7 @@ TEST_F(DaxoNames, DeleteAfterARenumberingDuringItsQuestionDeletesNothing) {
     // Another program renumbers while the question is open: 00000001.bmp is now the second file.
     win::PostMessage(main_, WM_REMOTECOMMAND, rcResequence, 0);
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(Store() + "/00000000.bmp"); }, 5s));
-    ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == box; }, 5s));
+    ASSERT_TRUE(WaitUntilActive(box, 5s));
     TypeChord({"Return"});
     ASSERT_TRUE(WaitUntil([&] { return !win::IsWindow(box) || !win::IsWindowVisible(box); }, 5s));
     std::this_thread::sleep_for(300ms);

@@ -77,7 +77,7 @@ class DaxoPrinting : public ::testing::Test {
     // F2 on the main window, the keys in the set-up dialog, then Return for its OK.
     void PrinterSetup(const std::vector<std::string>& keys) {
         win::BringWindowToTop(main_);
-        ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == main_; }, 5s));
+        ASSERT_TRUE(WaitUntilActive(main_, 5s));
         TypeChord({"F2"});
         HWND setup = 0;
         ASSERT_TRUE(WaitUntil(
@@ -88,7 +88,7 @@ class DaxoPrinting : public ::testing::Test {
             },
             5s))
             << "no Print Setup window";
-        ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == setup; }, 5s));
+        ASSERT_TRUE(WaitUntilActive(setup, 5s));
         for (const std::string& key : keys)
             TypeChord({key});
         TypeChord({"Return"});

@@ -58,7 +58,7 @@ class DaxoStart : public ::testing::Test {
         HWND window = WaitForWindowOf(program.Pid(), 15s);
         EXPECT_NE(window, 0u) << "no main window";
         // Until the window manager has made it active, typed keys would go elsewhere.
-        WaitUntil([&] { return win::GetActiveWindow() == window; }, 3s);
+        WaitUntilActive(window, 3s);
         return window;
     }
     TempDir dir_;
@@ -114,11 +114,11 @@ TEST_F(DaxoStart, ASecondStartRaisesTheFirstAndEndsAtOnce) {
     ASSERT_NE(window, 0u);
     TestWindow other("another program", 100, 100, 300, 200);
     win::BringWindowToTop(other.Handle());
-    ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 5s));
+    ASSERT_TRUE(WaitUntilActive(other.Handle(), 5s));
 
     Program second(Daxo(), {"/hide"}, dir_.Path());
     EXPECT_EQ(second.WaitExit(10s), 0);
-    EXPECT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == window; }, 5s));
+    EXPECT_TRUE(WaitUntilActive(window, 5s));
     EXPECT_FALSE(fs::exists(ConfigFile())) << "the second start wrote the configuration";
 
     // An iconic first instance is restored.
@@ -136,7 +136,7 @@ TEST_F(DaxoStart, ASecondStartRaisesTheFirstAndEndsAtOnce) {
 TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     TestWindow other("another program", 50, 50, 400, 300);
     win::BringWindowToTop(other.Handle());
-    ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 5s));
+    ASSERT_TRUE(WaitUntilActive(other.Handle(), 5s));
 
     Program daxo(Daxo(), {"/HIDE"}, dir_.Path());
     HWND window = WaitForWindowOf(daxo.Pid(), 15s);
@@ -157,7 +157,7 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     win::GetClientRect(window, &c);
     EXPECT_EQ(c.right, 480);
     EXPECT_EQ(c.bottom, 274);
-    EXPECT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 10s));
+    EXPECT_TRUE(WaitUntilActive(other.Handle(), 10s));
     EXPECT_TRUE(WaitUntil([&] { return win::GetNextWindow(window, GW_HWNDNEXT) == 0; }, 10s))
         << "not at the bottom of the stacking order";
 
@@ -195,7 +195,7 @@ int DismissErrorBox(Program& program) {
         },
         15s);
     EXPECT_NE(box, 0u) << "no error box";
-    WaitUntil([&] { return win::GetActiveWindow() == box; }, 3s);
+    WaitUntilActive(box, 3s);
     TypeChord({"Return"});
     return program.WaitExit(10s);
 }

@@ -358,7 +358,7 @@ TEST_F(MainWindow, TheHintsOfMenuTitlesAndSubmenusReachTheStatusLineUnderThePoin
     for (const Submenu& m : submenus) {
         SCOPED_TRACE(m.hint);
         QPoint title = centre(form_->MainMenu, m.parent->menuAction());
-        Click(title.x(), title.y());
+        ClickAt(title.x(), title.y());
         ASSERT_TRUE(WaitUntil([&] { return m.parent->isVisible(); }, 3s));
         hover(centre(m.parent, m.menu->menuAction()));
         EXPECT_TRUE(WaitUntil([&] { return caption() == m.hint; }, 3s)) << caption();

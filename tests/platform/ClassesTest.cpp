@@ -110,9 +110,17 @@ TEST(FileNames, CommandLinesSplitWithQuotes) {
         {"prog \"\"", {"prog", ""}},
         {"prog a;rm\\\"x", {"prog", "a;rm\"x"}},
         {"", {}},
+        {"prog C:\\TOOLS\\ a\\\\b", {"prog", "C:\\TOOLS\\", "a\\\\b"}},
+        {"prog \"my dir\\\\\" next", {"prog", "my dir\\", "next"}},
+        {"prog a\\\\\\\"b", {"prog", "a\\\"b"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(win::SplitCommandLine(c.line), c.args) << c.line;
+    // What QuoteArgument makes comes back whole, a last backslash included.
+    for (const char* arg : {"/odd dir\\", "\\\\server\\share\\", "say \"hi\\\"", "", "plain"})
+        EXPECT_EQ(win::SplitCommandLine("prog " + win::QuoteArgument(arg)),
+                  (std::vector<std::string>{"prog", arg}))
+            << arg;
 }
 
 TEST(Exec, ProgramsRunWithoutAShell) {

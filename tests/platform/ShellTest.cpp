@@ -1,13 +1,16 @@
-// The profile file and the help file's keywords.
+// The profile file, the help file's keywords and a help file that is not there.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 
 #include <shell/HelpViewer.h>
 #include <shell/Profile.h>
+#include <vcl/Dialogs.h>
+#include <vcl/Forms.h>
 #include <shell/WinDirs.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using testing_support::TempDir;
 
@@ -57,5 +60,20 @@ TEST(HelpFile, KeywordsAreItsAnchors) {
     EXPECT_EQ(
         shell::HelpKeywords("<h2><a name=\"Image Viewer\">x</a></h2><A NAME = \"Page Setup\">"),
         (std::vector<std::string>{"Image Viewer", "Page Setup"}));
-    EXPECT_FALSE(shell::WinHelp("/nonexistent/daxo.hlp", 3, ""));
+}
+
+TEST(HelpFile, AMissingOneIsToldOfForEveryCommand) {
+    TempDir dir;
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    vcl::TScriptedDialogs dialogs;
+    for (int command : {vcl::HELP_CONTENTS, vcl::HELP_PARTIALKEY, vcl::HELP_HELPONHELP})
+        EXPECT_FALSE(shell::WinHelp("daxo.hlp", command, ""));
+    EXPECT_FALSE(shell::WinHelp(dir / "gone.hlp", vcl::HELP_CONTENTS, ""));
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(dialogs.History().size(), 4u);
+    EXPECT_EQ(dialogs.History()[0].text, "The help file daxo.hlp cannot be found.");
+    EXPECT_EQ(dialogs.History()[0].type, vcl::mtWarning);
+    EXPECT_EQ(dialogs.History()[3].text,
+              "The help file " + (dir / "gone.hlp") + " cannot be found.");
 }

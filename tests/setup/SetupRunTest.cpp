@@ -45,7 +45,7 @@ class SetupRun : public ::testing::Test {
                        win::GetWindowText(window).rfind(title, 0) == 0;
             },
             15s);
-        if (window) WaitUntil([&] { return win::GetActiveWindow() == window; }, 3s);
+        if (window) WaitUntilActive(window, 3s);
         return window;
     }
     // A message box of the kind its title names ("Error", "Information", "Warning") on top.
@@ -223,12 +223,12 @@ TEST_F(SetupRun, ASecondStartBringsTheFirstForwardAndRestoresIt) {
     ASSERT_NE(window, 0u);
     TestWindow other("another program", 100, 100, 300, 200);
     win::BringWindowToTop(other.Handle());
-    ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == other.Handle(); }, 5s));
+    ASSERT_TRUE(WaitUntilActive(other.Handle(), 5s));
     {
         Program second(InstallSet + "/setup.exe", {}, InstallSet);
         EXPECT_EQ(second.WaitExit(10s), 0);
     }
-    EXPECT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == window; }, 5s));
+    EXPECT_TRUE(WaitUntilActive(window, 5s));
 
     Iconify(window);
     ASSERT_TRUE(WaitUntil([&] { return win::IsIconic(window); }, 5s));
@@ -264,7 +264,7 @@ TEST_F(SetupRun, UninstallingWhileTheProgramRunsFromThereAsksToCloseItFirst) {
     RequestClose(main);
     ASSERT_EQ(daxo.WaitExit(10s), 0);
     win::BringWindowToTop(window);
-    ASSERT_TRUE(WaitUntil([&] { return win::GetActiveWindow() == window; }, 5s));
+    ASSERT_TRUE(WaitUntilActive(window, 5s));
     TypeChord({"Alt_L", "u"});
     NextWindow(uninst, window);
     TypeChord({"Return"});

@@ -10,6 +10,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -228,27 +229,17 @@ xcb_keycode_t KeyCodeOf(const std::string& name) {
     std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(
         xcb_key_symbols_alloc(d.conn), xcb_key_symbols_free);
     static const std::map<std::string, xcb_keysym_t> named = {
-        {"Alt_L", XK_Alt_L},
-        {"Shift_L", XK_Shift_L},
-        {"Escape", XK_Escape},
-        {"F2", XK_F2},
-        {"F4", XK_F4},
-        {"F5", XK_F5},
-        {"F6", XK_F6},
-        {"F7", XK_F7},
-        {"F8", XK_F8},
-        {"Print", XK_Print},
-        {"Return", XK_Return},
-        {"Home", XK_Home},
-        {"Tab", XK_Tab},
-        {"Up", XK_Up},
-        {"Down", XK_Down},
-        {"Left", XK_Left},
-        {"Right", XK_Right},
-        {"End", XK_End},
-        {"Caps_Lock", XK_Caps_Lock},
-        {"Pause", XK_Pause},
-        {"Menu", XK_Menu},
+        {"Alt_L", XK_Alt_L},     {"Shift_L", XK_Shift_L},
+        {"Escape", XK_Escape},   {"F1", XK_F1},
+        {"F2", XK_F2},           {"F4", XK_F4},
+        {"F5", XK_F5},           {"F6", XK_F6},
+        {"F7", XK_F7},           {"F8", XK_F8},
+        {"Print", XK_Print},     {"Return", XK_Return},
+        {"Home", XK_Home},       {"Tab", XK_Tab},
+        {"Up", XK_Up},           {"Down", XK_Down},
+        {"Left", XK_Left},       {"Right", XK_Right},
+        {"End", XK_End},         {"Caps_Lock", XK_Caps_Lock},
+        {"Pause", XK_Pause},     {"Menu", XK_Menu},
         {"Super_L", XK_Super_L},
     };
     auto it = named.find(name);
@@ -266,6 +257,17 @@ void Sync(xcb_connection_t* conn) {
 }
 } // namespace
 
+bool WaitUntilActive(HWND window, std::chrono::milliseconds timeout) {
+    const win::XDisplay& d = win::Display();
+    return WaitUntil(
+        [&] {
+            win::XReply<xcb_get_input_focus_reply_t> focus(
+                xcb_get_input_focus_reply(d.conn, xcb_get_input_focus(d.conn), nullptr));
+            return win::GetActiveWindow() == window && focus && focus->focus == window;
+        },
+        timeout);
+}
+
 void TypeChord(const std::vector<std::string>& keysyms) {
     const win::XDisplay& d = win::Display();
     std::vector<xcb_keycode_t> codes;
@@ -278,19 +280,17 @@ void TypeChord(const std::vector<std::string>& keysyms) {
     Sync(d.conn);
 }
 
-void MovePointer(int x, int y) {
+namespace {
+void FakePointer(uint8_t type, uint8_t detail, int x = 0, int y = 0) {
     const win::XDisplay& d = win::Display();
-    xcb_test_fake_input(d.conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, d.root,
-                        static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
-    Sync(d.conn);
+    xcb_test_fake_input(d.conn, type, detail, XCB_CURRENT_TIME, d.root, static_cast<int16_t>(x),
+                        static_cast<int16_t>(y), 0);
 }
+} // namespace
 
-void Click(int x, int y) {
-    MovePointer(x, y);
-    const win::XDisplay& d = win::Display();
-    xcb_test_fake_input(d.conn, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(d.conn, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    Sync(d.conn);
+void MovePointer(int x, int y) {
+    FakePointer(XCB_MOTION_NOTIFY, 0, x, y);
+    Sync(win::Display().conn);
 }
 
 KeyHeldElsewhere::KeyHeldElsewhere(const std::string& key) : code_(KeyCodeOf(key)) {
@@ -339,6 +339,84 @@ void RequestClose(HWND window) {
 
 void Iconify(HWND window) {
     AskWindowManager(window, "WM_CHANGE_STATE", 3 /* IconicState */, 0);
+}
+
+void ClickAt(int x, int y, int button) {
+    FakePointer(XCB_MOTION_NOTIFY, 0, x, y);
+    FakePointer(XCB_BUTTON_PRESS, static_cast<uint8_t>(button));
+    FakePointer(XCB_BUTTON_RELEASE, static_cast<uint8_t>(button));
+    Sync(win::Display().conn);
+}
+
+void DoubleClickAt(int x, int y) {
+    FakePointer(XCB_MOTION_NOTIFY, 0, x, y);
+    for (int i = 0; i < 2; ++i) {
+        FakePointer(XCB_BUTTON_PRESS, 1);
+        FakePointer(XCB_BUTTON_RELEASE, 1);
+    }
+    Sync(win::Display().conn);
+}
+
+void ChooseFromMenu(pid_t pid, const std::string& menuKey, const std::string& itemKey) {
+    // On a loaded machine the toolkit now and then misses a mnemonic typed at XTest's speed.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        TypeChord({"Alt_L", menuKey});
+        if (WaitUntil([&] { return !MenusOf(pid).empty(); }, std::chrono::seconds(2))) break;
+    }
+    TypeChord({itemKey});
+}
+
+POINT ClientOrigin(HWND window) {
+    POINT origin{0, 0};
+    win::ClientToScreen(window, &origin);
+    return origin;
+}
+
+namespace {
+// Qt marks its tool tips as such; its menus carry no type that tells them apart.
+bool IsToolTip(xcb_window_t window) {
+    const win::XDisplay& d = win::Display();
+    win::XReply<xcb_get_property_reply_t> p(xcb_get_property_reply(
+        d.conn,
+        xcb_get_property(d.conn, 0, window, win::Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 8),
+        nullptr));
+    if (!p || p->format != 32) return false;
+    auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(p.get()));
+    for (int i = 0; i < xcb_get_property_value_length(p.get()) / 4; ++i)
+        if (types[i] == win::Atom("_NET_WM_WINDOW_TYPE_TOOLTIP")) return true;
+    return false;
+}
+} // namespace
+
+std::vector<HWND> MenusOf(pid_t pid) {
+    const win::XDisplay& d = win::Display();
+    std::vector<HWND> menus;
+    win::XReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(d.conn, xcb_query_tree(d.conn, d.root), nullptr));
+    if (!tree) return menus;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        win::XReply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(
+            d.conn, xcb_get_window_attributes(d.conn, children[i]), nullptr));
+        if (a && a->override_redirect && a->map_state == XCB_MAP_STATE_VIEWABLE &&
+            static_cast<pid_t>(win::GetWindowWord(children[i], win::GWW_HINSTANCE)) == pid &&
+            !IsToolTip(children[i]))
+            menus.push_back(children[i]);
+    }
+    return menus;
+}
+
+RECT BoundsOf(const Image& image, uint32_t rgb) {
+    RECT r{image.width, image.height, 0, 0};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.At(x, y) == rgb) {
+                r.left = std::min<int32_t>(r.left, x);
+                r.top = std::min<int32_t>(r.top, y);
+                r.right = std::max<int32_t>(r.right, x + 1);
+                r.bottom = std::max<int32_t>(r.bottom, y + 1);
+            }
+    return r.left < r.right ? r : RECT{};
 }
 
 TestWindow::TestWindow(const std::string& title, int x, int y, int width, int height)

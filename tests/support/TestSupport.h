@@ -70,11 +70,13 @@ Image GrabScreen(const RECT& r);
 // The first visible window of the process other than the one given (a dialog it opened); 0
 // when none comes within the time.
 HWND WaitForOtherWindowOf(pid_t pid, HWND window, std::chrono::milliseconds timeout);
+// Until the window is the active one and holds the keyboard focus: keys typed before that may go
+// to the window that had it.
+bool WaitUntilActive(HWND window, std::chrono::milliseconds timeout);
 // Presses the keys in order and releases them in reverse order (X keysym names: "Alt_L", "x").
 void TypeChord(const std::vector<std::string>& keysyms);
-// The pointer moved through XTest to a point of the screen, and a left click there.
+// The pointer moved through XTest to a point of the screen.
 void MovePointer(int x, int y);
-void Click(int x, int y);
 // A key (X keysym name) held by a passive grab on the root window, as by another program that
 // binds it, until Release or the end of the object.
 class KeyHeldElsewhere {
@@ -90,6 +92,22 @@ class KeyHeldElsewhere {
 void RequestClose(HWND window);
 // Asks the window manager to make the window an icon, as its minimize button does.
 void Iconify(HWND window);
+
+// The pointer moved there through XTest, then a click of the button (1 left, 2 middle, 3 right)
+// or a double click, as the user's mouse gives them.
+void ClickAt(int x, int y, int button = 1);
+void DoubleClickAt(int x, int y);
+// A command of the process's menu bar from the keyboard: Alt with the menu's letter, then, once
+// the menu shows, the item's letter.
+void ChooseFromMenu(pid_t pid, const std::string& menuKey, const std::string& itemKey);
+// Where the window's client area (0,0) lies on the screen.
+POINT ClientOrigin(HWND window);
+// The process's open pop-up menus, which the window manager never lists.
+std::vector<HWND> MenusOf(pid_t pid);
+
+// The smallest rectangle (in the image's coordinates) holding every pixel of the colour; empty
+// when there is none.
+RECT BoundsOf(const Image& image, uint32_t rgb);
 
 // A plain top-level window of the test process (another program's window, as far as the
 // program under test can tell), mapped and waited for.

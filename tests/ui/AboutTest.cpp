@@ -5,6 +5,7 @@
 #include <vcl/Dialogs.h>
 #include <win/Memory.h>
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -73,6 +74,36 @@ TEST_F(AboutBoxShown, ShowsItsTextsAndFreshFigures) {
         AboutBox->Label4->setText("stale");
     });
     ShowWhile([] { EXPECT_NE(AboutBox->Label4->text(), "stale"); });
+}
+
+TEST_F(AboutBoxShown, TheLargestFiguresFitBesideTheirCaptions) {
+    ShowWhile([] {
+        AboutBox->Label4->setText(QString::fromStdString(FreeMemoryText(uint64_t(1) << 50)));
+        AboutBox->Label6->setText(QString::fromStdString(FreeResourcesText(100)));
+        const QRect panel = AboutBox->Panel1->contentsRect();
+        for (QLabel* caption : {AboutBox->Label3, AboutBox->Label5}) {
+            QLabel* figure = caption == AboutBox->Label3 ? AboutBox->Label4 : AboutBox->Label6;
+            for (QLabel* label : {caption, figure}) {
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << "cut";
+                EXPECT_TRUE(panel.contains(label->geometry())) << "outside the panel";
+            }
+            EXPECT_LT(caption->geometry().right(), figure->x()) << "runs into its figure";
+        }
+    });
+}
+
+TEST_F(AboutBoxShown, EnterPressesTheButtonThatHasTheFocus) {
+    TScriptedDialogs dialogs;
+    dialogs.Answer(mrOk);
+    ShowWhile([] {
+        AboutBox->Creditsbutton->setFocus();
+        QTest::keyClick(AboutBox->Creditsbutton, Qt::Key_Return);
+        EXPECT_TRUE(AboutBox->isVisible()) << "Enter on Credits pressed OK";
+    });
+    ASSERT_EQ(dialogs.History().size(), 1u);
+    EXPECT_EQ(dialogs.History()[0].type, mtInformation);
 }
 
 TEST_F(AboutBoxShown, EscClosesItAndTheNextShowingIsCentredOnOK) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 
 using namespace vcl;
 using namespace testing_support;
@@ -121,27 +123,85 @@ TEST_F(Programs, NothingStartsWithoutASelectionACancelledChoiceOrACommand) {
     EXPECT_FALSE(fs::exists(record_)) << "a program was started";
 }
 
+namespace {
+// Sets an environment variable for the scope; nullptr unsets it.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+} // namespace
+
 TEST_F(Programs, TheNotesFileIsMadeOnceAndOpenedInTheUsersEditor) {
-    const char* old = std::getenv("VISUAL");
-    std::string saved = old ? old : "";
-    ::setenv("VISUAL", ("\"" + program_ + "\" --wait").c_str(), 1);
     const std::string notes = ProgramDir + "daxonote.txt";
-    ASSERT_TRUE(form_->EditNotesItem->isEnabled());
+    const std::string visual = "\"" + program_ + "\" --wait";
+    // The programs the desktop may have, as recorders in a directory of their own on PATH.
+    const std::string bin = dir_ / "bin";
+    fs::create_directory(bin);
+    struct Case {
+        const char* name;
+        bool visual, terminal, open;
+        const char* ran; // the recorder that ran: "terminal", "open", "editor" or none
+        std::vector<std::string> args;
+    } cases[] = {
+        {"VISUAL in a terminal", true, true, true, "terminal", {"-e", program_, "--wait", notes}},
+        {"xdg-open without VISUAL", false, true, true, "open", {notes}},
+        {"xdg-open without a terminal", true, false, true, "open", {notes}},
+        {"VISUAL alone", true, false, false, "editor", {"--wait", notes}},
+        {"no editor at all", false, true, false, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(bin);
+        fs::create_directory(bin);
+        fs::remove(record_);
+        const std::map<std::string, std::string> records = {
+            {"terminal", dir_ / "terminal.txt"}, {"open", dir_ / "open.txt"}, {"editor", record_}};
+        for (const auto& [name, record] : records)
+            fs::remove(record);
+        if (c.terminal) WriteRecorder(bin + "/x-terminal-emulator", records.at("terminal"));
+        if (c.open) WriteRecorder(bin + "/xdg-open", records.at("open"));
+        ScopedEnv path("PATH", bin.c_str());
+        ScopedEnv editor("VISUAL", c.visual ? visual.c_str() : nullptr);
+        TScriptedDialogs dialogs;
 
-    form_->EditNotesItem->trigger();
-    auto runs = WaitForRuns(record_, 1);
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0], (std::vector<std::string>{"--wait", notes}));
-    EXPECT_TRUE(fs::exists(notes));
-    EXPECT_EQ(fs::file_size(notes), 0u);
+        form_->EditNotesItem->trigger();
+        EXPECT_TRUE(fs::exists(notes));
+        if (!c.ran) {
+            ASSERT_EQ(dialogs.History().size(), 1u) << "not told that nothing could start";
+            EXPECT_EQ(dialogs.History()[0].text,
+                      "No text editor could be started for " + notes +
+                          ": set VISUAL to your editor, or install xdg-open.");
+            continue;
+        }
+        auto runs = WaitForRuns(records.at(c.ran), 1);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0], c.args);
+        EXPECT_TRUE(dialogs.History().empty());
+    }
 
+    // A second opening leaves the notes as the editor saved them.
     WriteFileBytes(notes, {'m', 'y', ' ', 'n', 'o', 't', 'e'});
+    fs::remove_all(bin);
+    fs::remove(record_);
+    ScopedEnv path("PATH", bin.c_str());
+    ScopedEnv editor("VISUAL", visual.c_str());
     form_->EditNotesItem->trigger();
-    EXPECT_EQ(WaitForRuns(record_, 2).size(), 2u);
+    EXPECT_EQ(WaitForRuns(record_, 1).size(), 1u);
     EXPECT_EQ(fs::file_size(notes), 7u) << "the second run emptied the notes";
-
-    if (old)
-        ::setenv("VISUAL", saved.c_str(), 1);
-    else
-        ::unsetenv("VISUAL");
 }

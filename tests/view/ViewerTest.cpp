@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewFixture.h"
+#include "WmfWriter.h"
 
 #include <capture/Config.h>
 #include <capture/Startup.h>
@@ -13,6 +14,8 @@
 #include <vcl/Text.h>
 
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <filesystem>
 
@@ -221,4 +224,78 @@ TEST_F(Viewer, HelpOpensAtItsKeyword) {
     InViewer([&] { viewer_->HelpButton->click(); });
     EXPECT_EQ(helpAsked_,
               std::vector<std::string>{std::to_string(HELP_PARTIALKEY) + ":Image Viewer"});
+}
+
+namespace {
+// Pure red: the colour of the picture and the text that the markup below asks for.
+bool ShowsRed(QWidget* widget) {
+    const QImage drawn = widget->grab().toImage();
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if ((drawn.pixel(x, y) & 0xFFFFFF) == 0xFF0000) return true;
+    return false;
+}
+const char* const RedText = "<font color=#ff0000 size=+4>BIG.BMP";
+} // namespace
+
+TEST_F(Viewer, MarkupInANameOrACommentShowsAsText) {
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(ImageDir + "/red.png")));
+    const std::string comment = "<img src=\"" + ImageDir + "/red.png\">";
+    {
+        form_->JPEGFileCompressor1->SetComment(comment);
+        TJPEGBitmap jpeg;
+        jpeg.SetSize(8, 8, 24);
+        jpeg.SaveToFile(ImageDir + "/commented.jpg");
+    }
+    StoreBitmap(RedText, 4, 4);
+    InViewer([&] {
+        Choose("commented.jpg");
+        EXPECT_EQ(Text(viewer_->Label4), "JPG Comment: " + comment);
+        EXPECT_FALSE(ShowsRed(viewer_->Label4)) << "the comment pulled in a picture";
+        Choose(RedText);
+        EXPECT_FALSE(ShowsRed(viewer_->Label3)) << "the name restyled the path line";
+
+        // The Delete question as the Qt box shows it.
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            WaitUntil(
+                [&] {
+                    return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+                },
+                5s);
+            ASSERT_NE(box, nullptr);
+            asked = true;
+            EXPECT_TRUE(box->text().endsWith(QString::fromStdString(UpperCase(RedText)) + "?"));
+            EXPECT_FALSE(ShowsRed(box)) << "the name restyled its own Delete question";
+            box->button(QMessageBox::No)->click();
+        });
+        viewer_->DeleteButton->click();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(FileExists(ImageDir + "/" + RedText));
+    });
+}
+
+class MarkedUpStore : public ViewWindows {
+  protected:
+    std::string ProgramDirName() const override { return RedText; }
+};
+
+TEST_F(MarkedUpStore, ItsPathShowsAsText) {
+    EXPECT_FALSE(ShowsRed(form_->Label1));
+}
+
+TEST_F(Viewer, AMetafileThatAsksTooMuchGivesTheWarning) {
+    // More than a million records.
+    WriteFileBytes(ImageDir + "/busy.wmf",
+                   testing_support::WmfWriter::Repeated(100, 0x0102, {1}, 1'000'001).bytes_);
+    TScriptedDialogs dialogs;
+    InViewer([&] {
+        Choose("busy.wmf");
+        ExpectNoPreview();
+    });
+    ASSERT_EQ(dialogs.History().size(), 1u);
+    EXPECT_EQ(dialogs.History()[0].text, Warning);
 }
