@@ -4,6 +4,7 @@
 #include "KeyHook.h"
 #include "RemoteControl.h"
 #include "SharedState.h"
+#include "win/WindowServices.h"
 
 #include <chrono>
 #include <functional>
@@ -46,7 +47,7 @@ __attribute__((destructor)) void Unload() {
 
 DAXOSPRT_EXPORT void KBREGISTER(uint32_t window, uint16_t message, uint16_t virtualKey) {
     const SharedState* state = CallerState();
-    if (!state || !state->WindowExists(window)) return;
+    if (!state || !win::IsWindow(window)) return;
     std::lock_guard<std::mutex> guard(hookLock);
     state->Mark(window);
     if (localHook && !localHook->Running()) {

@@ -4,7 +4,7 @@
 #include "KeyCodes.h"
 #include "ReleaseFilter.h"
 #include "SharedState.h"
-#include "win/Messages.h"
+#include "win/XMessages.h"
 #include "win/XConnection.h"
 
 #include <xcb/xcb_keysyms.h>
@@ -96,21 +96,15 @@ struct KeyHook::Impl {
 };
 
 std::unique_ptr<KeyHook> KeyHook::Start() {
-    int screenNumber = 0;
-    Connection conn(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
-    if (!conn || xcb_connection_has_error(conn.get())) return nullptr;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn.get()));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.data) return nullptr;
+    win::XDisplay display = win::Connect();
+    Connection conn(display.conn, &xcb_disconnect);
+    if (!conn) return nullptr;
 
-    auto impl = std::make_unique<Impl>(std::move(conn), it.data->root);
+    auto impl = std::make_unique<Impl>(std::move(conn), display.root);
     xcb_connection_t* c = impl->conn.get();
     if (!impl->syms || ::pipe2(impl->stopPipe, O_CLOEXEC) != 0) return nullptr;
 
-    impl->owner = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, impl->owner, impl->root, -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    impl->owner = win::CreateHiddenWindow(c, impl->root);
     impl->state.Mark(impl->owner);
     // Before the shared state is read, so that no change of it goes unseen.
     uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -183,8 +177,7 @@ void KeyHook::Impl::Run() {
     if (hook) state.ReleaseHook(owner);
     xcb_destroy_window(c, owner);
     // The server has dropped the grab before whoever stopped us goes on.
-    win::XReply<xcb_get_input_focus_reply_t>(
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    win::Sync(c);
 }
 
 Event KeyHook::Impl::Next() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace daxosprt {
@@ -59,11 +60,11 @@ class SharedState {
     // the window is still the one registered.
     void Mark(xcb_window_t window) const;
     bool IsOurs(xcb_window_t window) const;
-    bool WindowExists(xcb_window_t window) const;
 
   private:
-    std::optional<std::vector<uint32_t>> ReadCardinals(xcb_window_t window, xcb_atom_t atom,
-                                                       uint32_t count) const;
+    // The property's first count values; empty when it is absent or shorter.
+    std::vector<uint32_t> Read(xcb_window_t window, xcb_atom_t atom, uint32_t count) const;
+    void Write(xcb_window_t window, xcb_atom_t atom, std::span<const uint32_t> values) const;
 
     xcb_connection_t* conn_;
     xcb_window_t root_;

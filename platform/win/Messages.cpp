@@ -1,4 +1,4 @@
-#include "Messages.h"
+#include "XMessages.h"
 
 #include "XConnection.h"
 
@@ -7,6 +7,8 @@
 namespace win {
 
 namespace {
+constexpr const char* PostedMessageAtomName = "_ZELVANE_POSTED_MESSAGE";
+
 xcb_atom_t PostedMessageAtom(xcb_connection_t* conn) {
     if (conn == Display().conn) return Atom(PostedMessageAtomName);
     return InternAtom(conn, PostedMessageAtomName);
