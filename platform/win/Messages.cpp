@@ -1,6 +1,7 @@
-#include "XMessages.h"
+#include "Messages.h"
 
 #include "XConnection.h"
+#include "XMessages.h"
 
 #include <cstring>
 

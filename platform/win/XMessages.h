@@ -3,13 +3,13 @@
 // filter, which decodes them, and the keyboard hook, which posts them on its own connection.
 #pragma once
 
-#include "Messages.h"
+#include "Windows.h"
 
 #include <xcb/xcb.h>
 
 namespace win {
 
-// PostMessage on another connection than the process's own.
+// PostMessage (Messages.h) on another connection than the process's own.
 BOOL PostMessageOn(xcb_connection_t* conn, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct PostedMessage {

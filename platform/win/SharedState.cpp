@@ -1,31 +1,31 @@
 #include "SharedState.h"
 
-#include "win/XConnection.h"
-#include "win/XProperty.h"
+#include "XConnection.h"
+#include "XProperty.h"
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <unistd.h>
 
-namespace daxosprt {
+namespace win {
 
 SharedState::SharedState(xcb_connection_t* conn, xcb_window_t root)
-    : conn_(conn), root_(root), target_(win::InternAtom(conn, "_ZELVANE_DAXOSPRT_TARGET")),
-      hook_(win::InternAtom(conn, "_ZELVANE_DAXOSPRT_HOOK")),
-      status_(win::InternAtom(conn, "_ZELVANE_DAXOSPRT_STATUS")),
-      marker_(win::InternAtom(conn, "_ZELVANE_DAXOSPRT_MARKER")) {}
+    : conn_(conn), root_(root), target_(InternAtom(conn, "_ZELVANE_DAXOSPRT_TARGET")),
+      hook_(InternAtom(conn, "_ZELVANE_DAXOSPRT_HOOK")),
+      status_(InternAtom(conn, "_ZELVANE_DAXOSPRT_STATUS")),
+      marker_(InternAtom(conn, "_ZELVANE_DAXOSPRT_MARKER")) {}
 
 std::vector<uint32_t> SharedState::Read(xcb_window_t window, xcb_atom_t atom,
                                         uint32_t count) const {
-    auto values = win::GetProperty32(conn_, window, atom, XCB_ATOM_CARDINAL, count);
+    auto values = GetProperty32(conn_, window, atom, XCB_ATOM_CARDINAL, count);
     if (values.size() < count) values.clear();
     return values;
 }
 
 void SharedState::Write(xcb_window_t window, xcb_atom_t atom,
                         std::span<const uint32_t> values) const {
-    win::SetProperty32(conn_, window, atom, XCB_ATOM_CARDINAL, values);
+    SetProperty32(conn_, window, atom, XCB_ATOM_CARDINAL, values);
 }
 
 std::optional<Target> SharedState::ReadTarget() const {
@@ -42,6 +42,12 @@ void SharedState::WriteTarget(const Target& t) const {
 void SharedState::WithdrawTarget(const Target& expected) const {
     if (ReadTarget() == expected) xcb_delete_property(conn_, root_, target_);
     xcb_flush(conn_);
+}
+
+bool SharedState::TargetLives(const Target& target) const {
+    if (IsOurs(target.window)) return true;
+    WithdrawTarget(target);
+    return false;
 }
 
 std::optional<xcb_window_t> SharedState::ReadHook() const {
@@ -81,7 +87,7 @@ bool SharedState::ClaimHook(xcb_window_t owner, bool afterWithdrawal) const {
 std::optional<GrabStatus> SharedState::ReadStatus() const {
     auto v = Read(root_, status_, 2);
     if (v.empty()) return std::nullopt;
-    return GrabStatus{v[0], static_cast<int32_t>(v[1])};
+    return GrabStatus{v[0], static_cast<HookStatus>(v[1])};
 }
 
 void SharedState::WriteStatus(const GrabStatus& s) const {
@@ -107,14 +113,12 @@ uint32_t NewNonce() {
     return n ? n : 1;
 }
 
-} // namespace daxosprt
-
-namespace daxosprt {
 const SharedState* CallerState() {
     static const SharedState* state = []() -> const SharedState* {
-        const win::XDisplay& d = win::Display();
+        const XDisplay& d = Display();
         return d.conn ? new SharedState(d.conn, d.root) : nullptr;
     }();
     return state;
 }
-} // namespace daxosprt
+
+} // namespace win
