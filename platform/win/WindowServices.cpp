@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 #include <cctype>
-#include <cstring>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -155,13 +154,7 @@ std::vector<HWND> TopLevelWindows() {
 
 // A request to the window manager about a client (EWMH root message).
 void SendToWindowManager(HWND window, const char* type, std::array<uint32_t, 5> data) {
-    xcb_client_message_event_t ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = Atom(type);
-    std::copy(data.begin(), data.end(), ev.data.data32);
+    xcb_client_message_event_t ev = ClientMessage(window, Atom(type), data);
     xcb_send_event(Conn(), 0, Root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));

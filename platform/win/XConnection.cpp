@@ -2,7 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -66,6 +68,18 @@ xcb_window_t SelectionOwner(xcb_connection_t* conn, xcb_atom_t selection) {
     XReply<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, selection), nullptr));
     return reply ? reply->owner : 0;
+}
+
+xcb_client_message_event_t ClientMessage(xcb_window_t window, xcb_atom_t type,
+                                         const std::array<uint32_t, 5>& data) {
+    xcb_client_message_event_t ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = type;
+    std::copy(data.begin(), data.end(), ev.data.data32);
+    return ev;
 }
 
 xcb_timestamp_t ServerTime() {

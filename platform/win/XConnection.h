@@ -5,6 +5,8 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -42,6 +44,9 @@ void Sync(xcb_connection_t* conn);
 xcb_window_t CreateHiddenWindow(xcb_connection_t* conn, xcb_window_t root, uint32_t eventMask = 0);
 // The owner window of the selection; 0 when it has none.
 xcb_window_t SelectionOwner(xcb_connection_t* conn, xcb_atom_t selection);
+// A ClientMessage of format 32 about the window, to send.
+xcb_client_message_event_t ClientMessage(xcb_window_t window, xcb_atom_t type,
+                                         const std::array<uint32_t, 5>& data);
 
 // The server's time now, for a request that must carry a timestamp and has no event of the
 // user's to take it from: a property change on a window of our own reports it (ICCCM).
