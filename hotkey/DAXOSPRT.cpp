@@ -7,6 +7,7 @@
 
 #define DAXOSPRT_EXPORT extern "C" __attribute__((visibility("default")))
 
+// KBREGISTRATIONSTATUS hands on the hook's own codes.
 static_assert(KB_STATUS_REGISTERED == int32_t(win::HookStatus::Registered));
 static_assert(KB_STATUS_KEY_TAKEN == int32_t(win::HookStatus::KeyTaken));
 static_assert(KB_STATUS_NO_DISPLAY == int32_t(win::HookStatus::NoDisplay));
@@ -14,7 +15,7 @@ static_assert(KB_STATUS_NOT_REGISTERED == int32_t(win::HookStatus::NotRegistered
 static_assert(KB_STATUS_UNKNOWN_KEY == int32_t(win::HookStatus::UnknownKey));
 
 namespace {
-// The library's exit procedure: the hook goes with the library.
+// The library's exit procedure: this process's hook thread goes with the library.
 __attribute__((destructor)) void Unload() {
     win::EndKeyboardHook();
 }
