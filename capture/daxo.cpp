@@ -6,7 +6,6 @@
 #include "Jpegset.h"
 #include "Main.h"
 #include "Pagsetup.h"
-#include "PrevInst.h"
 #include "Startup.h"
 #include "Viewer.h"
 
@@ -17,6 +16,7 @@
 #include <vcl/Forms.h>
 #include <vcl/SysUtils.h>
 #include <win/Instance.h>
+#include <win/PrevInst.h>
 
 #include <csignal>
 #include <cstdio>
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     }
     RegisterJPEGFormat();
     if (win::ClaimInstance(ModuleName)) {
-        ActivatePrevInstance(ModuleName);
+        win::ActivatePrevInstance(ModuleName);
         return 0;
     }
 

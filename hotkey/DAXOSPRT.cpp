@@ -1,95 +1,48 @@
 // The library's entries. Everything else in the library is hidden.
 #include "DAXOSPRT.h"
 
-#include "KeyHook.h"
 #include "RemoteControl.h"
-#include "SharedState.h"
-
-#include <chrono>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include "win/Hooks.h"
+#include "win/WindowServices.h"
 
 #define DAXOSPRT_EXPORT extern "C" __attribute__((visibility("default")))
 
-using namespace daxosprt;
+// KBREGISTRATIONSTATUS hands on the hook's own codes.
+static_assert(KB_STATUS_REGISTERED == int32_t(win::HookStatus::Registered));
+static_assert(KB_STATUS_KEY_TAKEN == int32_t(win::HookStatus::KeyTaken));
+static_assert(KB_STATUS_NO_DISPLAY == int32_t(win::HookStatus::NoDisplay));
+static_assert(KB_STATUS_NOT_REGISTERED == int32_t(win::HookStatus::NotRegistered));
+static_assert(KB_STATUS_UNKNOWN_KEY == int32_t(win::HookStatus::UnknownKey));
 
 namespace {
-std::mutex hookLock;
-// This process's hook thread, started by its first registration. A plain pointer: the unload
-// function ends it, and no static destructor may run first.
-KeyHook* localHook = nullptr;
-
-// Until the hook has answered the registration now in force, for a short while at most.
-void WaitForStatus(const SharedState& state, const std::function<bool(int32_t)>& answered) {
-    using namespace std::chrono;
-    auto deadline = steady_clock::now() + seconds(2);
-    while (steady_clock::now() < deadline) {
-        auto target = state.ReadTarget();
-        if (!target) return;
-        auto status = state.ReadStatus();
-        if (status && status->nonce == target->nonce && answered(status->status)) return;
-        std::this_thread::sleep_for(milliseconds(2));
-    }
-}
-
-void StopLocalHook() {
-    std::lock_guard<std::mutex> guard(hookLock);
-    delete localHook;
-    localHook = nullptr;
-}
-
+// The library's exit procedure: this process's hook thread goes with the library.
 __attribute__((destructor)) void Unload() {
-    StopLocalHook();
+    win::EndKeyboardHook();
 }
 } // namespace
 
 DAXOSPRT_EXPORT void KBREGISTER(uint32_t window, uint16_t message, uint16_t virtualKey) {
-    const SharedState* state = CallerState();
-    if (!state || !state->WindowExists(window)) return;
-    std::lock_guard<std::mutex> guard(hookLock);
-    state->Mark(window);
-    if (localHook && !localHook->Running()) {
-        delete localHook;
-        localHook = nullptr;
-    }
-    // One hook on the desktop: when another process holds it, that hook moves its grab; this
-    // process's thread stands by to take it over.
-    if (!localHook) localHook = KeyHook::Start().release();
-    if (localHook) localHook->Own(window);
-    state->WriteTarget({window, message, virtualKey, NewNonce()});
-    WaitForStatus(*state, [](int32_t) { return true; });
+    if (!win::IsWindow(window)) return;
+    // One registration for every program; the last caller wins, and the one hook follows it.
+    win::SetKeyboardHook(window, message, virtualKey);
 }
 
 DAXOSPRT_EXPORT void KBUNREGISTER(void) {
-    const SharedState* state = CallerState();
-    if (!state) return;
-    std::lock_guard<std::mutex> guard(hookLock);
-    bool hooked = state->LiveHook() != 0;
-    // The hook, in whichever process, drops its grab and stands by until the next registration.
-    state->WithdrawHook();
-    if (hooked)
-        WaitForStatus(*state, [](int32_t status) { return status == KB_STATUS_NOT_REGISTERED; });
+    win::UnhookKeyboardHook();
 }
 
 DAXOSPRT_EXPORT void KBRegister(uint32_t, uint16_t, uint16_t) __attribute__((alias("KBREGISTER")));
 DAXOSPRT_EXPORT void KBUnRegister(void) __attribute__((alias("KBUNREGISTER")));
 
 DAXOSPRT_EXPORT int32_t KBREGISTRATIONSTATUS(void) {
-    const SharedState* state = CallerState();
-    if (!state) return KB_STATUS_NO_DISPLAY;
-    auto target = state->ReadTarget();
-    if (!target || !state->IsOurs(target->window) || !state->LiveHook())
-        return KB_STATUS_NOT_REGISTERED;
-    auto status = state->ReadStatus();
-    return status && status->nonce == target->nonce ? status->status : KB_STATUS_NOT_REGISTERED;
+    return static_cast<int32_t>(win::KeyboardHookStatus());
 }
 
 DAXOSPRT_EXPORT int32_t DAXOCONTROL(int32_t code) {
-    return RemoteControl(code);
+    return daxosprt::RemoteControl(code);
 }
 
 DAXOSPRT_EXPORT int16_t WEP(int16_t) {
-    StopLocalHook();
+    win::EndKeyboardHook();
     return 1;
 }

@@ -1,15 +1,13 @@
 #include "RemoteControl.h"
 
 #include "DAXOSPRT.h"
-#include "SharedState.h"
 #include "win/Exec.h"
 #include "win/FileNames.h"
+#include "win/Hooks.h"
 #include "win/Instance.h"
+#include "win/Library.h"
 #include "win/Messages.h"
 
-#include <climits>
-#include <cstdlib>
-#include <dlfcn.h>
 #include <vector>
 
 namespace daxosprt {
@@ -26,29 +24,16 @@ int32_t StartDaxo(const char* option) {
 }
 
 int32_t PostCommand(int32_t code) {
-    const SharedState* state = CallerState();
-    if (!state) return -1;
-    auto target = state->ReadTarget();
-    if (!target || !target->window) return -1;
-    if (!state->IsOurs(target->window)) {
-        // Gone; the id may be another program's window by now.
-        state->WithdrawTarget(*target);
-        return -1;
-    }
-    return win::PostMessage(target->window, DAXO_WM_REMOTECOMMAND, code, 0) ? 0 : -1;
+    HWND target = win::KeyboardHookTarget();
+    return target && win::PostMessage(target, DAXO_WM_REMOTECOMMAND, code, 0) ? 0 : -1;
 }
 } // namespace
 
 std::string DaxoProgram() {
-    Dl_info info;
-    if (::dladdr(reinterpret_cast<void*>(&RemoteControl), &info) && info.dli_fname) {
-        char resolved[PATH_MAX];
-        if (::realpath(info.dli_fname, resolved)) {
-            std::string path = resolved;
-            std::string dir = path.substr(0, path.find_last_of('/') + 1);
-            auto program = win::FindInDirectory(dir, DaxoName);
-            if (program && !win::FindProgram(*program).empty()) return *program;
-        }
+    std::string dir = win::ModuleDirectory(reinterpret_cast<const void*>(&RemoteControl));
+    if (!dir.empty()) {
+        auto program = win::FindInDirectory(dir, DaxoName);
+        if (program && !win::FindProgram(*program).empty()) return *program;
     }
     return DaxoName;
 }

@@ -3,9 +3,9 @@
 #include "SetupRole.h"
 #include "Uninstal.h"
 
-#include <capture/PrevInst.h>
 #include <vcl/Forms.h>
 #include <win/Instance.h>
+#include <win/PrevInst.h>
 
 #include <csignal>
 
@@ -16,7 +16,7 @@ const char* const ModuleName = "setup.exe";
 
 int main(int argc, char** argv) {
     if (win::ClaimInstance(ModuleName)) {
-        ActivatePrevInstance(ModuleName);
+        win::ActivatePrevInstance(ModuleName);
         return 0;
     }
     // A write beyond the file-size limit fails (EFBIG) and is reported like any other failed

@@ -3,7 +3,7 @@
 #include "Dialogs.h"
 #include "Text.h"
 
-#include <win/Messages.h>
+#include <win/XMessages.h>
 
 #include <QAbstractButton>
 #include <QAbstractNativeEventFilter>

@@ -2,6 +2,8 @@
 
 #include "FileNames.h"
 
+#include <climits>
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace win {
@@ -24,6 +26,15 @@ void* GetProcAddress(HMODULE module, const std::string& name) {
 
 void FreeLibrary(HMODULE module) {
     if (module) ::dlclose(module);
+}
+
+std::string ModuleDirectory(const void* address) {
+    Dl_info info;
+    if (!::dladdr(address, &info) || !info.dli_fname) return {};
+    char resolved[PATH_MAX];
+    if (!::realpath(info.dli_fname, resolved)) return {};
+    std::string path = resolved;
+    return path.substr(0, path.find_last_of('/') + 1);
 }
 
 } // namespace win

@@ -13,6 +13,9 @@ HMODULE LoadLibrary(const std::string& name);
 // nullptr when the library lacks the entry.
 void* GetProcAddress(HMODULE module, const std::string& name);
 void FreeLibrary(HMODULE module);
+// The directory of the library or program whose code holds the address, links resolved, ending
+// in '/'; empty when unknown.
+std::string ModuleDirectory(const void* address);
 
 } // namespace win
 

@@ -1,12 +1,13 @@
 #include "Messages.h"
 
 #include "XConnection.h"
-
-#include <cstring>
+#include "XMessages.h"
 
 namespace win {
 
 namespace {
+constexpr const char* PostedMessageAtomName = "_ZELVANE_POSTED_MESSAGE";
+
 xcb_atom_t PostedMessageAtom(xcb_connection_t* conn) {
     if (conn == Display().conn) return Atom(PostedMessageAtomName);
     return InternAtom(conn, PostedMessageAtomName);
@@ -18,15 +19,9 @@ BOOL PostMessageOn(xcb_connection_t* conn, HWND window, UINT message, WPARAM wPa
     if (!conn || window == 0) return false;
     xcb_atom_t type = PostedMessageAtom(conn);
     if (type == XCB_ATOM_NONE) return false;
-    xcb_client_message_event_t ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = type;
-    ev.data.data32[0] = message;
-    ev.data.data32[1] = static_cast<uint32_t>(wParam);
-    ev.data.data32[2] = static_cast<uint32_t>(lParam);
+    xcb_client_message_event_t ev = ClientMessage(
+        window, type,
+        {message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), 0, 0});
     xcb_void_cookie_t cookie = xcb_send_event_checked(conn, 0, window, XCB_EVENT_MASK_NO_EVENT,
                                                       reinterpret_cast<const char*>(&ev));
     XReply<xcb_generic_error_t> error(xcb_request_check(conn, cookie));

@@ -2,12 +2,12 @@
 
 #include "ScreenImage.h"
 #include "XConnection.h"
+#include "XProperty.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cctype>
-#include <cstring>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -41,31 +41,14 @@ xcb_window_t Root() {
     return Display().root;
 }
 
-XReply<xcb_get_property_reply_t> Property(HWND window, const char* name, xcb_atom_t type,
-                                          uint32_t longs) {
-    xcb_atom_t atom = Atom(name);
-    if (!Conn() || !window || !atom) return nullptr;
-    XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        Conn(), xcb_get_property(Conn(), 0, window, atom, type, 0, longs), nullptr));
-    if (!reply || reply->type == XCB_ATOM_NONE) return nullptr;
-    return reply;
-}
-
+// Properties on the process's connection, by name.
 std::vector<uint32_t> Property32(HWND window, const char* name, xcb_atom_t type,
                                  uint32_t longs = 4096) {
-    std::vector<uint32_t> values;
-    auto reply = Property(window, name, type, longs);
-    if (!reply || reply->format != 32) return values;
-    auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    values.assign(data, data + xcb_get_property_value_length(reply.get()) / 4);
-    return values;
+    return GetProperty32(Conn(), window, Atom(name), type, longs);
 }
 
 std::string PropertyText(HWND window, const char* name, xcb_atom_t type) {
-    auto reply = Property(window, name, type, 1024);
-    if (!reply || reply->format != 8) return {};
-    auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    return std::string(data, static_cast<size_t>(xcb_get_property_value_length(reply.get())));
+    return GetPropertyText(Conn(), window, Atom(name), type);
 }
 
 std::string Latin1ToUtf8(const std::string& text) {
@@ -106,14 +89,8 @@ XReply<xcb_get_window_attributes_reply_t> Attributes(HWND window) {
         Conn(), xcb_get_window_attributes(Conn(), window), nullptr));
 }
 
-void Sync() {
-    if (!Conn()) return;
-    XReply<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(Conn(), xcb_get_input_focus(Conn()), nullptr));
-}
-
 bool HasWmState(HWND window) {
-    return Property(window, "WM_STATE", XCB_ATOM_ANY, 2) != nullptr;
+    return GetProperty(Conn(), window, Atom("WM_STATE"), XCB_ATOM_ANY, 2) != nullptr;
 }
 
 bool WindowManagerRunning() {
@@ -177,13 +154,7 @@ std::vector<HWND> TopLevelWindows() {
 
 // A request to the window manager about a client (EWMH root message).
 void SendToWindowManager(HWND window, const char* type, std::array<uint32_t, 5> data) {
-    xcb_client_message_event_t ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = Atom(type);
-    std::copy(data.begin(), data.end(), ev.data.data32);
+    xcb_client_message_event_t ev = ClientMessage(window, Atom(type), data);
     xcb_send_event(Conn(), 0, Root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
@@ -246,10 +217,7 @@ bool CompositorRunning() {
          xcb_screen_next(&it))
         ++screen;
     xcb_atom_t selection = Atom("_NET_WM_CM_S" + std::to_string(screen));
-    if (!selection) return false;
-    XReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(d.conn, xcb_get_selection_owner(d.conn, selection), nullptr));
-    return owner && owner->owner;
+    return selection && SelectionOwner(d.conn, selection);
 }
 
 // The screen's pixels of a rectangle, as they are now.
@@ -498,7 +466,7 @@ BOOL UpdateWindow(HWND window) {
         pendingRestore = 0;
         waited = true;
     }
-    Sync();
+    Sync(Conn());
     if (requested && CompositorRunning())
         WaitForCompositor(top, std::chrono::steady_clock::now() + SettleLimit);
     else if (waited)

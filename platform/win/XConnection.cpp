@@ -2,29 +2,33 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 
 namespace win {
 
+XDisplay Connect() {
+    int screenNumber = 0;
+    xcb_connection_t* conn = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(conn)) {
+        xcb_disconnect(conn);
+        return {};
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    if (!it.rem) {
+        xcb_disconnect(conn);
+        return {};
+    }
+    return {conn, it.data, it.data->root};
+}
+
 const XDisplay& Display() {
-    static XDisplay display = [] {
-        XDisplay d;
-        int screenNumber = 0;
-        xcb_connection_t* conn = xcb_connect(nullptr, &screenNumber);
-        if (!conn || xcb_connection_has_error(conn)) {
-            if (conn) xcb_disconnect(conn);
-            return d;
-        }
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
-        for (int i = 0; i < screenNumber && it.rem; ++i)
-            xcb_screen_next(&it);
-        d.conn = conn;
-        d.screen = it.data;
-        d.root = it.data->root;
-        return d;
-    }();
+    static XDisplay display = Connect();
     return display;
 }
 
@@ -46,19 +50,43 @@ xcb_atom_t Atom(const std::string& name) {
     return atom;
 }
 
+void Sync(xcb_connection_t* conn) {
+    if (!conn) return;
+    XReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+}
+
+xcb_window_t CreateHiddenWindow(xcb_connection_t* conn, xcb_window_t root, uint32_t eventMask) {
+    xcb_window_t window = xcb_generate_id(conn);
+    xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      eventMask ? XCB_CW_EVENT_MASK : 0, eventMask ? &eventMask : nullptr);
+    return window;
+}
+
+xcb_window_t SelectionOwner(xcb_connection_t* conn, xcb_atom_t selection) {
+    XReply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(conn, xcb_get_selection_owner(conn, selection), nullptr));
+    return reply ? reply->owner : 0;
+}
+
+xcb_client_message_event_t ClientMessage(xcb_window_t window, xcb_atom_t type,
+                                         const std::array<uint32_t, 5>& data) {
+    xcb_client_message_event_t ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = type;
+    std::copy(data.begin(), data.end(), ev.data.data32);
+    return ev;
+}
+
 xcb_timestamp_t ServerTime() {
     const XDisplay& d = Display();
     if (!d.conn) return XCB_CURRENT_TIME;
-    // An unmapped window that only reports its property changes; it lives as long as the
-    // connection.
-    static xcb_window_t clock = [&] {
-        xcb_window_t w = xcb_generate_id(d.conn);
-        uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(d.conn, XCB_COPY_FROM_PARENT, w, d.root, -1, -1, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                          &mask);
-        return w;
-    }();
+    // It only reports its property changes.
+    static xcb_window_t clock = CreateHiddenWindow(d.conn, d.root, XCB_EVENT_MASK_PROPERTY_CHANGE);
     xcb_atom_t atom = Atom("_ZELVANE_TIMESTAMP");
     xcb_change_property(d.conn, XCB_PROP_MODE_APPEND, clock, atom, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(d.conn);

@@ -10,7 +10,7 @@
 // At start it prints "window ID"; each posted message as "message MSG WPARAM LPARAM".
 #include "hotkey/DAXOSPRT.h"
 #include "win/Instance.h"
-#include "win/Messages.h"
+#include "win/XMessages.h"
 #include "win/XConnection.h"
 
 #include <cstdio>
@@ -108,8 +108,7 @@ int main(int argc, char** argv) {
                 Say("claimed " + std::to_string(win::ClaimInstance("daxo.exe")));
             } else if (cmd == "destroy") {
                 xcb_destroy_window(d.conn, window);
-                win::XReply<xcb_get_input_focus_reply_t>(
-                    xcb_get_input_focus_reply(d.conn, xcb_get_input_focus(d.conn), nullptr));
+                win::Sync(d.conn);
                 Say("ok");
             } else if (cmd == "wep") {
                 Say("wep " + std::to_string(dll.wep(0)));

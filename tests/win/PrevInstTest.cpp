@@ -1,7 +1,7 @@
 #include "HelperProcess.h"
 
-#include "capture/PrevInst.h"
 #include "win/Instance.h"
+#include "win/PrevInst.h"
 #include "win/WindowServices.h"
 #include "win/XConnection.h"
 

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace daxosprt {
+namespace win {
 
 class KeyHook {
   public:
@@ -22,8 +22,6 @@ class KeyHook {
 
     // A window this process registered.
     void Own(xcb_window_t window);
-    // The thread's own window, named in the shared state while this thread is the hook.
-    xcb_window_t OwnerWindow() const;
     // False once the display went away.
     bool Running() const;
 
@@ -36,4 +34,4 @@ class KeyHook {
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace daxosprt
+} // namespace win

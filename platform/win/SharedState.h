@@ -1,14 +1,17 @@
-// The library's shared variables, kept as properties of the root window so that every process
-// that loads the library sees the same registration.
+// The keyboard hook's shared variables, kept as properties of the root window so that every
+// process that loads the library sees the same registration.
 #pragma once
+
+#include "HookStatus.h"
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
-namespace daxosprt {
+namespace win {
 
 struct Target {
     uint32_t window = 0;
@@ -21,14 +24,13 @@ struct Target {
 
 struct GrabStatus {
     uint32_t nonce = 0;
-    int32_t status = 0;
+    HookStatus status = HookStatus::Registered;
 };
 
 class SharedState {
   public:
     SharedState(xcb_connection_t* conn, xcb_window_t root);
 
-    xcb_window_t Root() const { return root_; }
     xcb_atom_t TargetAtom() const { return target_; }
     xcb_atom_t HookAtom() const { return hook_; }
 
@@ -36,9 +38,11 @@ class SharedState {
     void WriteTarget(const Target& target) const;
     // Deletes the registration unless another one has replaced it meanwhile.
     void WithdrawTarget(const Target& expected) const;
+    // True while the registration's window is the one registered; else withdraws it.
+    bool TargetLives(const Target& target) const;
 
     // The hook: absent until a hook starts, and again once its process has let it go (another
-    // registrant may take it over then); kWithdrawn after KBUNREGISTER, until the next
+    // registrant may take it over then); kWithdrawn after UnhookKeyboardHook, until the next
     // registration; else the window of the hook's thread, which dies with its process.
     static constexpr xcb_window_t kWithdrawn = 0;
     std::optional<xcb_window_t> ReadHook() const;
@@ -59,11 +63,11 @@ class SharedState {
     // the window is still the one registered.
     void Mark(xcb_window_t window) const;
     bool IsOurs(xcb_window_t window) const;
-    bool WindowExists(xcb_window_t window) const;
 
   private:
-    std::optional<std::vector<uint32_t>> ReadCardinals(xcb_window_t window, xcb_atom_t atom,
-                                                       uint32_t count) const;
+    // The property's first count values; empty when it is absent or shorter.
+    std::vector<uint32_t> Read(xcb_window_t window, xcb_atom_t atom, uint32_t count) const;
+    void Write(xcb_window_t window, xcb_atom_t atom, std::span<const uint32_t> values) const;
 
     xcb_connection_t* conn_;
     xcb_window_t root_;
@@ -73,10 +77,8 @@ class SharedState {
 // A fresh value for Target::nonce.
 uint32_t NewNonce();
 
-} // namespace daxosprt
-
-namespace daxosprt {
-// The shared state on this process's connection (the entries' callers); nullptr without a
+// The shared state on this process's connection (the library's callers); nullptr without a
 // display.
 const SharedState* CallerState();
-} // namespace daxosprt
+
+} // namespace win

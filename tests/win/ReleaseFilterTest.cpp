@@ -1,12 +1,12 @@
 // Which releases of the watched key are reported.
-#include "KeyCodes.h"
-#include "ReleaseFilter.h"
+#include "win/KeyCodes.h"
+#include "win/ReleaseFilter.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using namespace daxosprt;
+using namespace win;
 using Kind = KeyEvent::Kind;
 
 namespace {

@@ -1,11 +1,10 @@
 #include "KeyHook.h"
 
-#include "DAXOSPRT.h"
 #include "KeyCodes.h"
 #include "ReleaseFilter.h"
 #include "SharedState.h"
-#include "win/Messages.h"
-#include "win/XConnection.h"
+#include "XConnection.h"
+#include "XMessages.h"
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xinput.h>
@@ -21,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace daxosprt {
+namespace win {
 
 namespace {
 constexpr uint32_t XK_Num_Lock = 0xff7f;
@@ -31,11 +30,11 @@ constexpr int RetryMilliseconds = 1000;
 
 using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
 using KeySymbols = std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)>;
-using Event = win::XReply<xcb_generic_event_t>;
+using Event = XReply<xcb_generic_event_t>;
 
 std::vector<xcb_keycode_t> KeyCodesOf(xcb_key_symbols_t* syms, uint32_t keysym) {
     std::vector<xcb_keycode_t> result;
-    win::XReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(syms, keysym));
+    XReply<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(syms, keysym));
     for (const xcb_keycode_t* k = codes.get(); k && *k != XCB_NO_SYMBOL; ++k)
         result.push_back(*k);
     return result;
@@ -65,7 +64,7 @@ struct KeyHook::Impl {
 
     uint16_t grabbedKey = 0;
     bool grabbed = false;
-    int32_t grabStatus = KB_STATUS_NOT_REGISTERED;
+    HookStatus grabStatus = HookStatus::NotRegistered;
     std::optional<GrabStatus> written;
     std::vector<xcb_keycode_t> keycodes;
     uint16_t numLock = 0;
@@ -80,12 +79,13 @@ struct KeyHook::Impl {
     void StandBy();
     void WriteStatus(uint32_t nonce);
     void Apply(bool regrab);
-    int32_t Grab(uint16_t key);
+    HookStatus Grab(uint16_t key);
     void Ungrab();
     void SelectRaw(bool on);
     uint16_t NumLockMask();
     Event Next();
-    uint16_t Sync();
+    // A round trip that queues the rest of the input in pending; the modifiers now.
+    uint16_t RoundTrip();
     void OnEvent(xcb_generic_event_t* ev);
     void OnRelease(const KeyEvent& release);
     void Post(xcb_keycode_t keycode, uint16_t modifiers);
@@ -96,21 +96,15 @@ struct KeyHook::Impl {
 };
 
 std::unique_ptr<KeyHook> KeyHook::Start() {
-    int screenNumber = 0;
-    Connection conn(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
-    if (!conn || xcb_connection_has_error(conn.get())) return nullptr;
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn.get()));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.data) return nullptr;
+    XDisplay display = Connect();
+    Connection conn(display.conn, &xcb_disconnect);
+    if (!conn) return nullptr;
 
-    auto impl = std::make_unique<Impl>(std::move(conn), it.data->root);
+    auto impl = std::make_unique<Impl>(std::move(conn), display.root);
     xcb_connection_t* c = impl->conn.get();
     if (!impl->syms || ::pipe2(impl->stopPipe, O_CLOEXEC) != 0) return nullptr;
 
-    impl->owner = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, impl->owner, impl->root, -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    impl->owner = CreateHiddenWindow(c, impl->root);
     impl->state.Mark(impl->owner);
     // Before the shared state is read, so that no change of it goes unseen.
     uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -120,7 +114,7 @@ std::unique_ptr<KeyHook> KeyHook::Start() {
     // keyboard, from version 2.1 of the extension on.
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
     if (xi && xi->present) {
-        win::XReply<xcb_input_xi_query_version_reply_t> version(
+        XReply<xcb_input_xi_query_version_reply_t> version(
             xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
         impl->haveXi = version && (version->major_version > 2 ||
                                    (version->major_version == 2 && version->minor_version >= 1));
@@ -150,9 +144,6 @@ void KeyHook::Own(xcb_window_t window) {
         impl_->owned.push_back(window);
 }
 
-xcb_window_t KeyHook::OwnerWindow() const {
-    return impl_->owner;
-}
 bool KeyHook::Running() const {
     return impl_->running;
 }
@@ -170,7 +161,7 @@ void KeyHook::Impl::Run() {
         }
         if (!running || xcb_connection_has_error(c)) break;
         pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-        bool retry = hook && grabStatus == KB_STATUS_KEY_TAKEN;
+        bool retry = hook && grabStatus == HookStatus::KeyTaken;
         int ready = ::poll(fds, 2, retry ? RetryMilliseconds : -1);
         if (ready < 0 && errno != EINTR) break;
         if (fds[1].revents) break;
@@ -183,8 +174,7 @@ void KeyHook::Impl::Run() {
     if (hook) state.ReleaseHook(owner);
     xcb_destroy_window(c, owner);
     // The server has dropped the grab before whoever stopped us goes on.
-    win::XReply<xcb_get_input_focus_reply_t>(
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    Sync(c);
 }
 
 Event KeyHook::Impl::Next() {
@@ -196,9 +186,9 @@ Event KeyHook::Impl::Next() {
     return Event(xcb_poll_for_event(conn.get()));
 }
 
-uint16_t KeyHook::Impl::Sync() {
+uint16_t KeyHook::Impl::RoundTrip() {
     xcb_connection_t* c = conn.get();
-    win::XReply<xcb_query_pointer_reply_t> pointer(
+    XReply<xcb_query_pointer_reply_t> pointer(
         xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
     while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(c))
         pending.emplace_back(ev);
@@ -237,7 +227,7 @@ void KeyHook::Impl::StandBy() {
     Ungrab();
     hook = false;
     grabbedKey = 0;
-    grabStatus = KB_STATUS_NOT_REGISTERED;
+    grabStatus = HookStatus::NotRegistered;
     if (auto target = state.ReadTarget()) WriteStatus(target->nonce);
 }
 
@@ -247,12 +237,12 @@ void KeyHook::Impl::OnEvent(xcb_generic_event_t* ev) {
         auto* p = reinterpret_cast<xcb_property_notify_event_t*>(ev);
         if (p->window != root) return;
         if (p->atom == state.HookAtom()) {
-            // KBUNREGISTER, or the hook's process has let it go.
+            // UnhookKeyboardHook, or the hook's process has let it go.
             if (hook && state.ReadHook() != owner) StandBy();
             WatchHook();
             TakeOverIfOurs(false);
         } else if (p->atom == state.TargetAtom()) {
-            // A registration; after KBUNREGISTER it brings the hook back.
+            // A registration; after UnhookKeyboardHook it brings the hook back.
             if (hook)
                 Apply(false);
             else
@@ -301,7 +291,7 @@ void KeyHook::Impl::OnRelease(const KeyEvent& release) {
     if (filter.Handled(release)) return;
     // After the round trip the rest of this input (the twin event, the press of an
     // auto-repeat pair) is queued, so the filter can see it.
-    uint16_t now = Sync();
+    uint16_t now = RoundTrip();
     std::vector<KeyEvent> following;
     for (const Event& ev : pending) {
         if (auto key = AsKeyEvent(ev.get())) following.push_back(*key);
@@ -312,14 +302,9 @@ void KeyHook::Impl::OnRelease(const KeyEvent& release) {
 
 void KeyHook::Impl::Post(xcb_keycode_t keycode, uint16_t modifiers) {
     auto target = state.ReadTarget();
-    if (!target || target->key != grabbedKey) return;
-    if (!state.IsOurs(target->window)) {
-        // The registered window is gone; its id may belong to another window by now.
-        state.WithdrawTarget(*target);
-        return;
-    }
-    win::PostMessageOn(conn.get(), target->window, target->message, ShiftKeyState(modifiers),
-                       KeyUpData(keycode, modifiers));
+    if (!target || target->key != grabbedKey || !state.TargetLives(*target)) return;
+    PostMessageOn(conn.get(), target->window, target->message, ShiftKeyState(modifiers),
+                  KeyUpData(keycode, modifiers));
 }
 
 void KeyHook::Impl::WriteStatus(uint32_t nonce) {
@@ -334,7 +319,7 @@ void KeyHook::Impl::Apply(bool regrab) {
     if (!target) {
         Ungrab();
         grabbedKey = 0;
-        grabStatus = KB_STATUS_NOT_REGISTERED;
+        grabStatus = HookStatus::NotRegistered;
         return;
     }
     if (regrab || !grabbed || target->key != grabbedKey) {
@@ -345,11 +330,11 @@ void KeyHook::Impl::Apply(bool regrab) {
     WriteStatus(target->nonce);
 }
 
-int32_t KeyHook::Impl::Grab(uint16_t key) {
+HookStatus KeyHook::Impl::Grab(uint16_t key) {
     uint32_t keysym = KeySymOf(key);
-    if (!keysym) return KB_STATUS_UNKNOWN_KEY;
+    if (!keysym) return HookStatus::UnknownKey;
     std::vector<xcb_keycode_t> codes = KeyCodesOf(syms.get(), keysym);
-    if (codes.empty()) return KB_STATUS_UNKNOWN_KEY;
+    if (codes.empty()) return HookStatus::UnknownKey;
     numLock = NumLockMask();
 
     xcb_connection_t* c = conn.get();
@@ -365,17 +350,17 @@ int32_t KeyHook::Impl::Grab(uint16_t key) {
     }
     bool taken = false;
     for (xcb_void_cookie_t cookie : cookies) {
-        win::XReply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
+        XReply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
         if (error) taken = true;
     }
     keycodes = std::move(codes);
     grabbed = true;
     if (taken) {
         Ungrab();
-        return KB_STATUS_KEY_TAKEN;
+        return HookStatus::KeyTaken;
     }
     SelectRaw(true);
-    return KB_STATUS_REGISTERED;
+    return HookStatus::Registered;
 }
 
 void KeyHook::Impl::Ungrab() {
@@ -403,7 +388,7 @@ void KeyHook::Impl::SelectRaw(bool on) {
 uint16_t KeyHook::Impl::NumLockMask() {
     std::vector<xcb_keycode_t> numLockCodes = KeyCodesOf(syms.get(), XK_Num_Lock);
     xcb_connection_t* c = conn.get();
-    win::XReply<xcb_get_modifier_mapping_reply_t> map(
+    XReply<xcb_get_modifier_mapping_reply_t> map(
         xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
     if (!map) return 0;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
@@ -419,4 +404,4 @@ uint16_t KeyHook::Impl::NumLockMask() {
     return 0;
 }
 
-} // namespace daxosprt
+} // namespace win

@@ -2,7 +2,7 @@
 
 #include "KeyCodes.h"
 
-namespace daxosprt {
+namespace win {
 
 namespace {
 bool SameStroke(const KeyEvent& a, const KeyEvent& b) {
@@ -36,4 +36,4 @@ std::optional<uint16_t> ReleaseFilter::Take(const KeyEvent& release,
     return state;
 }
 
-} // namespace daxosprt
+} // namespace win

@@ -1,15 +1,15 @@
-// The virtual keys the library watches and the key-up message data it posts for them.
+// The virtual keys the keyboard hook watches and the key-up message data it posts for them.
 #pragma once
 
-#include "win/Windows.h"
+#include "Windows.h"
 
 #include <xcb/xcb.h>
 
 #include <cstdint>
 
-namespace daxosprt {
+namespace win {
 
-// The X keysym of a virtual key; 0 for a key the library does not watch.
+// The X keysym of a virtual key; 0 for a key the hook does not watch.
 uint32_t KeySymOf(uint16_t virtualKey);
 
 // wParam of the registered message: the Shift key's state, negative while it is held.
@@ -22,4 +22,4 @@ LPARAM KeyUpData(xcb_keycode_t keycode, uint16_t modifierState);
 // NumLock modifier (0 when NumLock is not mapped).
 uint16_t AcceptedModifiers(uint16_t numLockMask);
 
-} // namespace daxosprt
+} // namespace win

@@ -10,7 +10,7 @@
 #include <span>
 #include <utility>
 
-namespace daxosprt {
+namespace win {
 
 struct KeyEvent {
     enum class Kind { Press, Release, RawPress, RawRelease };
@@ -35,4 +35,4 @@ class ReleaseFilter {
     std::optional<std::pair<uint32_t, xcb_keycode_t>> last_;
 };
 
-} // namespace daxosprt
+} // namespace win

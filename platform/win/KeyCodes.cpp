@@ -1,6 +1,6 @@
 #include "KeyCodes.h"
 
-namespace daxosprt {
+namespace win {
 
 namespace {
 constexpr uint32_t XK_Print = 0xff61;
@@ -31,4 +31,4 @@ uint16_t AcceptedModifiers(uint16_t numLockMask) {
     return XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_1 | numLockMask;
 }
 
-} // namespace daxosprt
+} // namespace win
