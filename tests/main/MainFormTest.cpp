@@ -30,11 +30,11 @@ TEST_F(MainWindow, AppExceptionClearsThePreviewAndWarns) {
     dialogs.Answer(mrOk);
     PutPicture(50, 50);
     form_->Panel1->resize(54, 54);
-    ModifiedFileName = "x";
+    form_->ModifiedFileName = "x";
     Application->Dispatch([] { throw EInOutError("Disk full", 28); });
     EXPECT_TRUE(form_->image2->Picture().Empty());
     EXPECT_EQ(PanelSize(), QSize(130, 130));
-    EXPECT_EQ(ModifiedFileName, "");
+    EXPECT_EQ(form_->ModifiedFileName, "");
     ASSERT_EQ(dialogs.History().size(), 1u);
     EXPECT_EQ(dialogs.History()[0].text, "Disk full");
     EXPECT_EQ(dialogs.History()[0].type, mtWarning);
@@ -134,7 +134,7 @@ TEST_F(MainWindow, AJPEGFileShowsItsCommentAsPlainText) {
     StoreBitmap("b.bmp", 8, 8);
     Select("a.jpg");
     EXPECT_EQ(form_->StatusLine->Caption(), "JPG Comment: <b>not bold</b>");
-    EXPECT_EQ(LastJPGComment, "<b>not bold</b>");
+    EXPECT_EQ(form_->LastJPGComment, "<b>not bold</b>");
     Select("b.bmp");
     EXPECT_EQ(form_->StatusLine->Caption(), "");
 }
@@ -252,7 +252,7 @@ TEST_F(MainWindow, SaveModsWithNothingModifiedDoesNothing) {
     form_->ClearPreview();
     PutPicture(20, 10);
     ASSERT_TRUE(form_->FileListBox1->FileName().empty());
-    ASSERT_TRUE(ModifiedFileName.empty());
+    ASSERT_TRUE(form_->ModifiedFileName.empty());
     EXPECT_NO_THROW(form_->SaveButtonClick(nullptr));
     EXPECT_TRUE(dialogs.History().empty()) << "a save was tried under an empty name";
     EXPECT_FALSE(form_->image2->Picture().Empty());
@@ -269,7 +269,7 @@ TEST_F(MainWindow, SaveModsWithNothingModifiedDoesNothing) {
 TEST_F(MainWindow, WithoutTheHotKeyLibraryTheWindowKeepsSayingSo) {
     // The tests' own directory has no DAXOSPRT.DLL beside them.
     const std::string missing = "The capture key is off: DAXOSPRT.DLL could not be loaded.";
-    EXPECT_EQ(KBRegister, nullptr);
+    EXPECT_EQ(form_->HotKeyLibrary.KBRegister, nullptr);
     EXPECT_EQ(form_->StatusLine->Caption(), missing);
     EXPECT_TRUE(form_->CaptureKeyStateItem->isVisible());
     EXPECT_EQ(vcl::ToAnsi(form_->CaptureKeyStateItem->text()), missing);
