@@ -105,16 +105,16 @@ TMainForm::~TMainForm() {
 void TMainForm::WireHandlers() {
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
-    Wire(FileExitItem, &TMainForm::FileExit);
-    Wire(SpeedButton4, &TMainForm::FileExit);
-    Wire(HelpContentsItem, &TMainForm::HelpContents);
-    Wire(SpeedButton13, &TMainForm::HelpContents);
-    Wire(HelpSearchItem, &TMainForm::HelpSearch);
-    Wire(SpeedButton14, &TMainForm::HelpSearch);
-    Wire(HelpHowToUseItem, &TMainForm::HelpHowToUse);
-    Wire(SpeedButton15, &TMainForm::HelpHowToUse);
-    Wire(ResetConfigurationItem, &TMainForm::ResetConfigurationItemClick);
-    Wire(SpeedButton6, &TMainForm::ResetConfigurationItemClick);
+    OnClick(FileExitItem, this, &TMainForm::FileExit);
+    OnClick(SpeedButton4, this, &TMainForm::FileExit);
+    OnClick(HelpContentsItem, this, &TMainForm::HelpContents);
+    OnClick(SpeedButton13, this, &TMainForm::HelpContents);
+    OnClick(HelpSearchItem, this, &TMainForm::HelpSearch);
+    OnClick(SpeedButton14, this, &TMainForm::HelpSearch);
+    OnClick(HelpHowToUseItem, this, &TMainForm::HelpHowToUse);
+    OnClick(SpeedButton15, this, &TMainForm::HelpHowToUse);
+    OnClick(ResetConfigurationItem, this, &TMainForm::ResetConfigurationItemClick);
+    OnClick(SpeedButton6, this, &TMainForm::ResetConfigurationItemClick);
 
     WireCaptureCommands();
     WirePreviewCommands();

@@ -207,10 +207,6 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
 
   private:
     // Main.cpp
-    // A click on the menu item or button runs the handler with the form as Sender.
-    template <class Control> void Wire(Control* control, void (TMainForm::*handler)(TObject*)) {
-        vcl::OnClick(control, this, [this, handler](TObject* s) { (this->*handler)(s); });
-    }
     void WireHandlers();
     void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -36,10 +36,10 @@ const TCaptureKey& CaptureKeyOf(uint16_t key) {
 
 void TMainForm::WireCaptureCommands() {
     image2->OnCapture = [this](TObject* s) { image2Capture(s); };
-    Wire(byHandleItem, &TMainForm::byHandleItemClick);
-    Wire(byTitleItem, &TMainForm::byTitleItemClick);
+    OnClick(byHandleItem, this, &TMainForm::byHandleItemClick);
+    OnClick(byTitleItem, this, &TMainForm::byTitleItemClick);
     for (const TCaptureKey& k : CaptureKeys)
-        Wire(this->*k.Item, k.Handler);
+        OnClick(this->*k.Item, this, k.Handler);
     captureKeyStateSeparator_ = SetScreenCopyKeyItem->addSeparator();
     CaptureKeyStateItem = SetScreenCopyKeyItem->addAction(QString());
     CaptureKeyStateItem->setEnabled(false);

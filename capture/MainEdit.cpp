@@ -25,15 +25,15 @@ TBitmap CurrentPicture(TImage& image) {
 } // namespace
 
 void TMainForm::WireEditCommands() {
-    Wire(CaptionButton, &TMainForm::CaptionButtonClick);
-    Wire(AddCaptionItem, &TMainForm::CaptionButtonClick);
-    Wire(resizebutton, &TMainForm::resizebuttonClick);
-    Wire(ResizeItem, &TMainForm::resizebuttonClick);
-    Wire(cropbutton, &TMainForm::cropbuttonClick);
-    Wire(CropItem, &TMainForm::cropbuttonClick);
-    Wire(InvertColorsItem, &TMainForm::InvertColorsItemClick);
-    Wire(ImageCaptionItem, &TMainForm::ImageCaptionItemClick);
-    Wire(ShowReminderItem, &TMainForm::ShowReminderItemClick);
+    OnClick(CaptionButton, this, &TMainForm::CaptionButtonClick);
+    OnClick(AddCaptionItem, this, &TMainForm::CaptionButtonClick);
+    OnClick(resizebutton, this, &TMainForm::resizebuttonClick);
+    OnClick(ResizeItem, this, &TMainForm::resizebuttonClick);
+    OnClick(cropbutton, this, &TMainForm::cropbuttonClick);
+    OnClick(CropItem, this, &TMainForm::cropbuttonClick);
+    OnClick(InvertColorsItem, this, &TMainForm::InvertColorsItemClick);
+    OnClick(ImageCaptionItem, this, &TMainForm::ImageCaptionItemClick);
+    OnClick(ShowReminderItem, this, &TMainForm::ShowReminderItemClick);
 }
 
 TFont TMainForm::CaptionFont() {

@@ -37,18 +37,18 @@ int IndexOf(const TFileListBox& list, const std::string& name) {
 } // namespace
 
 void TMainForm::WireFileCommands() {
-    Wire(DeleteButton, &TMainForm::DeleteButtonClick);
-    Wire(DeleteItem, &TMainForm::DeleteButtonClick);
-    Wire(CopyButton, &TMainForm::CopyButtonClick);
-    Wire(CopyItem, &TMainForm::CopyButtonClick);
-    Wire(RenameButton, &TMainForm::RenameButtonClick);
-    Wire(RenameAllImageFilesItem, &TMainForm::RenameAllImageFilesItemClick);
-    Wire(SpeedButton9, &TMainForm::RenameAllImageFilesItemClick);
-    Wire(DeleteAllImageFilesItem, &TMainForm::DeleteAllImageFilesItemClick);
-    Wire(SpeedButton10, &TMainForm::DeleteAllImageFilesItemClick);
-    Wire(ResequenceItem, &TMainForm::ResequenceItemClick);
-    Wire(SpeedButton11, &TMainForm::ResequenceItemClick);
-    Wire(DeleteCorruptFilesItem, &TMainForm::DeleteCorruptFilesItemClick);
+    OnClick(DeleteButton, this, &TMainForm::DeleteButtonClick);
+    OnClick(DeleteItem, this, &TMainForm::DeleteButtonClick);
+    OnClick(CopyButton, this, &TMainForm::CopyButtonClick);
+    OnClick(CopyItem, this, &TMainForm::CopyButtonClick);
+    OnClick(RenameButton, this, &TMainForm::RenameButtonClick);
+    OnClick(RenameAllImageFilesItem, this, &TMainForm::RenameAllImageFilesItemClick);
+    OnClick(SpeedButton9, this, &TMainForm::RenameAllImageFilesItemClick);
+    OnClick(DeleteAllImageFilesItem, this, &TMainForm::DeleteAllImageFilesItemClick);
+    OnClick(SpeedButton10, this, &TMainForm::DeleteAllImageFilesItemClick);
+    OnClick(ResequenceItem, this, &TMainForm::ResequenceItemClick);
+    OnClick(SpeedButton11, this, &TMainForm::ResequenceItemClick);
+    OnClick(DeleteCorruptFilesItem, this, &TMainForm::DeleteCorruptFilesItemClick);
 }
 
 void TMainForm::DeleteButtonClick(TObject*) {

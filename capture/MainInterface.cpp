@@ -15,17 +15,17 @@ bool ChooseColor(TColorDialog& dialog, TColor start, TColor& chosen) {
 } // namespace
 
 void TMainForm::WireInterfaceCommands() {
-    Wire(MainWindowItem, &TMainForm::MainWindowItemClick);
-    Wire(StatusLineItem, &TMainForm::StatusLineItemClick);
-    Wire(HintColorItem, &TMainForm::HintColorItemClick);
-    Wire(HeadingsItem, &TMainForm::HeadingsItemClick);
-    Wire(FileListBoxItem, &TMainForm::FileListBoxItemClick);
-    Wire(FileListBoxTextItem, &TMainForm::FileListBoxTextItemClick);
-    Wire(ShowStatusBarItem, &TMainForm::ShowStatusBarItemClick);
-    Wire(ShowApplicationHintsItem, &TMainForm::ShowApplicationHintsItemClick);
-    Wire(HideWindowScreenCopyingItem, &TMainForm::HideWindowScreenCopyingItemClick);
-    Wire(DefaultsItem, &TMainForm::DefaultsItemClick);
-    Wire(SpeedButton5, &TMainForm::DefaultsItemClick);
+    OnClick(MainWindowItem, this, &TMainForm::MainWindowItemClick);
+    OnClick(StatusLineItem, this, &TMainForm::StatusLineItemClick);
+    OnClick(HintColorItem, this, &TMainForm::HintColorItemClick);
+    OnClick(HeadingsItem, this, &TMainForm::HeadingsItemClick);
+    OnClick(FileListBoxItem, this, &TMainForm::FileListBoxItemClick);
+    OnClick(FileListBoxTextItem, this, &TMainForm::FileListBoxTextItemClick);
+    OnClick(ShowStatusBarItem, this, &TMainForm::ShowStatusBarItemClick);
+    OnClick(ShowApplicationHintsItem, this, &TMainForm::ShowApplicationHintsItemClick);
+    OnClick(HideWindowScreenCopyingItem, this, &TMainForm::HideWindowScreenCopyingItemClick);
+    OnClick(DefaultsItem, this, &TMainForm::DefaultsItemClick);
+    OnClick(SpeedButton5, this, &TMainForm::DefaultsItemClick);
 }
 
 void TMainForm::PaintMainWindowColor(TColor color) {

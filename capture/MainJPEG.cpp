@@ -17,8 +17,8 @@ constexpr size_t CommentRoom = 255;
 } // namespace
 
 void TMainForm::WireJPEGCommands() {
-    Wire(JPEGSettingsItem, &TMainForm::JPEGSettingsItemClick);
-    Wire(SetJPGCopyrightItem, &TMainForm::SetJPGCopyrightItemClick);
+    OnClick(JPEGSettingsItem, this, &TMainForm::JPEGSettingsItemClick);
+    OnClick(SetJPGCopyrightItem, this, &TMainForm::SetJPGCopyrightItemClick);
 }
 
 void TMainForm::JPEGSettingsItemClick(TObject*) {

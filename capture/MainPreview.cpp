@@ -12,7 +12,7 @@ constexpr size_t TextRoom = 255;
 
 void TMainForm::WirePreviewCommands() {
     FileListBox1->OnClick = [this](TObject* s) { FileListBox1Click(s); };
-    Wire(RefreshItem, &TMainForm::RefreshItemClick);
+    OnClick(RefreshItem, this, &TMainForm::RefreshItemClick);
 }
 
 void TMainForm::FileListBox1Click(TObject*) {

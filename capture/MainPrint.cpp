@@ -114,15 +114,15 @@ void TMainForm::PrinterSetupItemClick(TObject*) {
 
 void TMainForm::WirePrintCommands() {
     PrinterSetupDialog1 = new TPrinterSetupDialog(this);
-    Wire(PrintItem, &TMainForm::PrintButtonClick);
-    Wire(PrintButton, &TMainForm::PrintButtonClick);
-    Wire(PrintAllImageFilesItem, &TMainForm::PrintAllImageFilesItemClick);
-    Wire(SpeedButton8, &TMainForm::PrintAllImageFilesItemClick);
-    Wire(AbortPrintingItem, &TMainForm::AbortPrintingItemClick);
-    Wire(SpeedButton3, &TMainForm::AbortPrintingItemClick);
-    Wire(PrinterSetupItem, &TMainForm::PrinterSetupItemClick);
-    Wire(SpeedButton2, &TMainForm::PrinterSetupItemClick);
-    Wire(PageSetupItem, &TMainForm::PageSetupItemClick);
-    Wire(SpeedButton1, &TMainForm::PageSetupItemClick);
+    OnClick(PrintItem, this, &TMainForm::PrintButtonClick);
+    OnClick(PrintButton, this, &TMainForm::PrintButtonClick);
+    OnClick(PrintAllImageFilesItem, this, &TMainForm::PrintAllImageFilesItemClick);
+    OnClick(SpeedButton8, this, &TMainForm::PrintAllImageFilesItemClick);
+    OnClick(AbortPrintingItem, this, &TMainForm::AbortPrintingItemClick);
+    OnClick(SpeedButton3, this, &TMainForm::AbortPrintingItemClick);
+    OnClick(PrinterSetupItem, this, &TMainForm::PrinterSetupItemClick);
+    OnClick(SpeedButton2, this, &TMainForm::PrinterSetupItemClick);
+    OnClick(PageSetupItem, this, &TMainForm::PageSetupItemClick);
+    OnClick(SpeedButton1, this, &TMainForm::PageSetupItemClick);
     abortprinting->OnClick = [this](TObject* s) { AbortPrintingItemClick(s); };
 }

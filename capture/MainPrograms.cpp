@@ -72,8 +72,8 @@ void TMainForm::WireProgramCommands() {
     ControlMenuItem1->OnClick = [this](TObject* s) { HelpAbout(s); };
     ControlMenuItem1->Loaded();
 
-    Wire(exebutton, &TMainForm::exebuttonClick);
-    Wire(EditNotesItem, &TMainForm::EditNotesItemClick);
-    Wire(HelpAboutItem, &TMainForm::HelpAbout);
-    Wire(SpeedButton18, &TMainForm::HelpAbout);
+    OnClick(exebutton, this, &TMainForm::exebuttonClick);
+    OnClick(EditNotesItem, this, &TMainForm::EditNotesItemClick);
+    OnClick(HelpAboutItem, this, &TMainForm::HelpAbout);
+    OnClick(SpeedButton18, this, &TMainForm::HelpAbout);
 }

@@ -13,10 +13,10 @@
 using namespace vcl;
 
 void TMainForm::WireReportCommands() {
-    Wire(SpeedButton16, &TMainForm::ImageFileSizeInformationItemClick);
-    Wire(SystemColorDepthItem, &TMainForm::SystemColorDepthItemClick);
-    Wire(SpeedButton17, &TMainForm::SystemColorDepthItemClick);
-    Wire(ListAllImageFilesItem, &TMainForm::ListAllImageFilesItemClick);
+    OnClick(SpeedButton16, this, &TMainForm::ImageFileSizeInformationItemClick);
+    OnClick(SystemColorDepthItem, this, &TMainForm::SystemColorDepthItemClick);
+    OnClick(SpeedButton17, this, &TMainForm::SystemColorDepthItemClick);
+    OnClick(ListAllImageFilesItem, this, &TMainForm::ListAllImageFilesItemClick);
 }
 
 void TMainForm::ImageFileSizeInformationItemClick(TObject*) {

@@ -39,12 +39,12 @@ bool IsBMPName(const std::string& fileName) {
 } // namespace
 
 void TMainForm::WireSaveCommands() {
-    Wire(SaveButton, &TMainForm::SaveButtonClick);
-    Wire(SaveModsItem, &TMainForm::SaveButtonClick);
-    Wire(BMPJPGButton, &TMainForm::BMPJPGButtonClick);
-    Wire(SaveToFileButton, &TMainForm::SaveToFileButtonClick);
-    Wire(SaveToItem, &TMainForm::SaveToFileButtonClick);
-    Wire(CompactmemoryItem, &TMainForm::CompactmemoryItemClick);
+    OnClick(SaveButton, this, &TMainForm::SaveButtonClick);
+    OnClick(SaveModsItem, this, &TMainForm::SaveButtonClick);
+    OnClick(BMPJPGButton, this, &TMainForm::BMPJPGButtonClick);
+    OnClick(SaveToFileButton, this, &TMainForm::SaveToFileButtonClick);
+    OnClick(SaveToItem, this, &TMainForm::SaveToFileButtonClick);
+    OnClick(CompactmemoryItem, this, &TMainForm::CompactmemoryItemClick);
 }
 
 TBitmap* TMainForm::PreviewBitmap() {

@@ -59,12 +59,12 @@ void TMainForm::FitFullViewtoScreenItemClick(TObject*) {
 }
 
 void TMainForm::WireViewCommands() {
-    Wire(FullViewButton, &TMainForm::FullViewButtonClick);
-    Wire(SpeedButton7, &TMainForm::ViewAllImageFilesItemClick);
-    Wire(SpeedButton12, &TMainForm::ViewOtherFilesItemClick);
-    Wire(ViewAllImageFilesItem, &TMainForm::ViewAllImageFilesItemClick);
-    Wire(ViewOtherFilesItem, &TMainForm::ViewOtherFilesItemClick);
-    Wire(FitFullViewtoScreenItem, &TMainForm::FitFullViewtoScreenItemClick);
+    OnClick(FullViewButton, this, &TMainForm::FullViewButtonClick);
+    OnClick(SpeedButton7, this, &TMainForm::ViewAllImageFilesItemClick);
+    OnClick(SpeedButton12, this, &TMainForm::ViewOtherFilesItemClick);
+    OnClick(ViewAllImageFilesItem, this, &TMainForm::ViewAllImageFilesItemClick);
+    OnClick(ViewOtherFilesItem, this, &TMainForm::ViewOtherFilesItemClick);
+    OnClick(FitFullViewtoScreenItem, this, &TMainForm::FitFullViewtoScreenItemClick);
     image2->OnMouseDown = [this](TObject* s, TMouseButton b, int x, int y) {
         image2MouseDown(s, b, x, y);
     };
