@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <map>
 
 using namespace vcl;
 using namespace testing_support;
@@ -65,6 +66,35 @@ TEST_F(MainWindow, TheCaptureKeyMenuShowsOneKeyAndFallsBackToPrintScreen) {
     EXPECT_EQ(checked(), (std::vector<bool>{true, false, false, false, false}));
     form_->WMRemoteCommand(rcKeyF5);
     EXPECT_EQ(checked(), (std::vector<bool>{false, true, false, false, false}));
+}
+
+// Each command code has one action: in the table of commands, or as a capture key's code.
+TEST(RemoteCommands, EveryCommandCodeHasOneAction) {
+    std::map<int32_t, int> actions;
+    for (const TRemoteCommand& command : RemoteCommands)
+        ++actions[command.Code];
+    for (const TCaptureKey& key : CaptureKeys)
+        ++actions[key.RemoteCode];
+    for (int32_t code = rcKeyF8; code <= rcClose; ++code) {
+        const bool start = code == rcStartProgram || code == rcStartHidden || code == rcStartShown;
+        EXPECT_EQ(actions[code], start ? 0 : 1) << code;
+    }
+    EXPECT_EQ(actions.size(), 31u) << "a code outside 0 to -30";
+}
+
+// A capture key's menu item, its handler and its remote code choose the same key and mark it.
+TEST_F(MainWindow, EachCaptureKeyIsChosenAlikeByItsItemAndItsCode) {
+    for (const TCaptureKey& key : CaptureKeys) {
+        SCOPED_TRACE(key.Name);
+        form_->SetCaptureKey(key.Key == VK_F8 ? VK_F7 : VK_F8);
+        (form_->*key.Item)->trigger();
+        EXPECT_EQ(Settings.CaptureKey, key.Key);
+        EXPECT_TRUE((form_->*key.Item)->isChecked());
+        form_->SetCaptureKey(key.Key == VK_F8 ? VK_F7 : VK_F8);
+        form_->WMRemoteCommand(key.RemoteCode);
+        EXPECT_EQ(Settings.CaptureKey, key.Key);
+        EXPECT_TRUE((form_->*key.Item)->isChecked());
+    }
 }
 
 TEST_F(MainWindow, ResetPutsSettingsBackButKeepsTheNumbering) {
