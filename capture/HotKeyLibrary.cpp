@@ -12,10 +12,7 @@ void THotKeyLibrary::BindHotKeyLibrary() {
 
 void THotKeyLibrary::FreeHotKeyLibrary() {
     FreeLibrary(HotKeyLibraryHandle);
-    HotKeyLibraryHandle = nullptr;
-    KBRegister = nullptr;
-    KBUnRegister = nullptr;
-    KBRegistrationStatus = nullptr;
+    *this = THotKeyLibrary();
 }
 
 void THotKeyLibrary::Register(HWND window, UINT message, uint16_t virtualKey) const {
