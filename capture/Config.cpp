@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 TSettings Settings;
@@ -29,10 +30,13 @@ constexpr int16_t LargestPageWidthIndex = CustomPageWidthIndex;
 constexpr uint8_t AllFontStyles = 0x0F;
 constexpr uint8_t LargestQuality = 100;
 
+// A check of a value read; the writer takes every value.
+constexpr auto Any = [](auto) { return true; };
+
 class Writer {
   public:
-    void U8(uint8_t v) { bytes_.push_back(v); }
-    void U16(uint16_t v) {
+    void U8(uint8_t v, auto&&...) { bytes_.push_back(v); }
+    void U16(uint16_t v, auto&&...) {
         U8(v & 0xFF);
         U8(v >> 8);
     }
@@ -40,18 +44,20 @@ class Writer {
         U16(v & 0xFFFF);
         U16(v >> 16);
     }
-    void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
-    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+    void I16(int16_t v, auto&&...) { U16(static_cast<uint16_t>(v)); }
+    void I32(int32_t v, auto&&...) { U32(static_cast<uint32_t>(v)); }
     void Bool8(bool v) { U8(v ? 1 : 0); }
-    template <size_t N> void Raw(const std::array<uint8_t, N>& a) {
-        bytes_.insert(bytes_.end(), a.begin(), a.end());
+    void Bool16(bool v) { U16(v ? 1 : 0); }
+    void Real(float v, auto&&...) { U32(std::bit_cast<uint32_t>(v)); }
+    template <class T, size_t N> void Raw(const std::array<T, N>& a) {
+        for (T b : a)
+            U8(static_cast<uint8_t>(b));
     }
-    void Raw(const char* p, size_t n) { bytes_.insert(bytes_.end(), p, p + n); }
     // Length byte and room characters; the bytes past the text are zero.
     void String(const std::string& s, size_t room) {
         size_t n = std::min(s.size(), room);
         U8(static_cast<uint8_t>(n));
-        Raw(s.data(), n);
+        bytes_.insert(bytes_.end(), s.data(), s.data() + n);
         bytes_.insert(bytes_.end(), room - n, 0);
     }
     Bytes& Data() { return bytes_; }
@@ -60,161 +66,116 @@ class Writer {
     Bytes bytes_;
 };
 
+// Takes each field from the bytes; a value that its check refuses leaves the field as it was.
 class Reader {
   public:
     explicit Reader(const Bytes& bytes) : bytes_(bytes) {}
-    uint8_t U8() { return bytes_.at(pos_++); }
-    uint16_t U16() {
-        uint16_t lo = U8();
-        return static_cast<uint16_t>(lo | U8() << 8);
+    template <class T, class Check = decltype(Any)> void U8(T& field, Check valid = Any) {
+        Take(field, Next(), valid);
     }
-    uint32_t U32() {
-        uint32_t lo = U16();
-        return lo | static_cast<uint32_t>(U16()) << 16;
+    template <class T, class Check = decltype(Any)> void U16(T& field, Check valid = Any) {
+        Take(field, NextU16(), valid);
     }
-    int16_t I16() { return static_cast<int16_t>(U16()); }
-    int32_t I32() { return static_cast<int32_t>(U32()); }
-    template <size_t N> void Raw(std::array<uint8_t, N>& a) {
-        for (auto& b : a)
-            b = U8();
+    template <class Check = decltype(Any)> void I16(int16_t& field, Check valid = Any) {
+        Take(field, static_cast<int16_t>(NextU16()), valid);
     }
-    void Raw(char* p, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            p[i] = static_cast<char>(U8());
+    template <class Check = decltype(Any)> void I32(int32_t& field, Check valid = Any) {
+        Take(field, static_cast<int32_t>(NextU32()), valid);
+    }
+    void Bool8(bool& field) {
+        U8(field, [](uint8_t v) { return v <= 1; });
+    }
+    void Bool16(bool& field) {
+        U16(field, [](uint16_t v) { return v <= 1; });
+    }
+    template <class Check> void Real(float& field, Check valid) {
+        Take(field, std::bit_cast<float>(NextU32()), valid);
+    }
+    template <class T, size_t N> void Raw(std::array<T, N>& a) {
+        for (T& b : a)
+            b = static_cast<T>(Next());
     }
     // Always consumes the whole field; the text is taken only when its length fits the room.
     void String(std::string& s, size_t room) {
-        size_t n = U8();
+        size_t n = Next();
         std::string text;
         for (size_t i = 0; i < room; ++i) {
-            char c = static_cast<char>(U8());
+            char c = static_cast<char>(Next());
             if (i < n) text.push_back(c);
         }
         if (n <= room) s = std::move(text);
     }
 
   private:
+    uint8_t Next() { return bytes_.at(pos_++); }
+    uint16_t NextU16() {
+        uint16_t lo = Next();
+        return static_cast<uint16_t>(lo | Next() << 8);
+    }
+    uint32_t NextU32() {
+        uint32_t lo = NextU16();
+        return lo | static_cast<uint32_t>(NextU16()) << 16;
+    }
+    template <class T, class V, class Check> static void Take(T& field, V value, Check valid) {
+        if (valid(value)) field = static_cast<T>(value);
+    }
     const Bytes& bytes_;
     size_t pos_ = 0;
 };
-
-template <class T, class V> void TakeIf(bool valid, T& field, V value) {
-    if (valid) field = static_cast<T>(value);
-}
 
 bool IsColor(int32_t v) {
     return (v >= 0 && v <= LargestRGB) || (v >= LowestSystemColor && v < 0);
 }
 
-void TakeColor(Reader& r, TColor& field) {
-    int32_t v = r.I32();
-    TakeIf(IsColor(v), field, v);
+bool IsQuality(uint8_t v) {
+    return v <= LargestQuality;
 }
 
-void TakeBool8(Reader& r, bool& field) {
-    uint8_t v = r.U8();
-    TakeIf(v <= 1, field, v);
+// The file's layout, one list for the reader and the writer: the fields up to the comment's
+// count byte, and those behind the comment. S is the settings, const for the writer.
+template <class Io, class S> void FixedFields(Io& io, S& s) {
+    io.U16(s.VersionMajor);
+    io.U16(s.VersionMinor);
+    io.I32(s.CaptureCounter, [](int32_t v) { return v >= -1; });
+    io.Raw(s.Reserved8);
+    io.Raw(s.Reserved10);
+    io.Bool16(s.HideOnStartup);
+    io.Raw(s.Reserved16);
+    io.Raw(s.Reserved18);
+    io.Raw(s.HeaderText);
+    io.Raw(s.Reserved50);
+    io.U16(s.CaptureKey);
+    for (auto* color : {&s.MainWindowColor, &s.StatusLineColor, &s.HintColor, &s.HeadingsColor,
+                        &s.FileListColor, &s.FileListTextColor})
+        io.I32(*color, IsColor);
+    io.String(s.CaptionFontName, CaptionFontNameRoom);
+    io.I16(s.CaptionFontSize);
+    io.U8(s.CaptionFontStyle, [](uint8_t v) { return (v & ~AllFontStyles) == 0; });
+    io.I32(s.CaptionFontColor, IsColor);
+    io.Bool8(s.FitFullView);
+    io.I16(s.PageWidthIndex, [](int16_t v) { return v >= 0 && v <= LargestPageWidthIndex; });
+    io.Bool8(s.CenterOnPage);
+    io.String(s.CustomWidthText, CustomWidthTextRoom);
+    // 0 is a valid width: a custom width below 0.005 prints an empty page.
+    io.Real(s.PrintedWidth, [](float v) { return std::isfinite(v) && v >= 0; });
+    io.Bool8(s.ShowHints);
+    io.Bool8(s.ShowStatusBar);
+    io.I16(s.WidthUnits,
+           [](int16_t v) { return v == WidthUnitsInches || v == WidthUnitsCentimetres; });
+    io.Bool8(s.CompactBeforeCompression);
 }
 
-void TakeQuality(Reader& r, uint8_t& field) {
-    uint8_t v = r.U8();
-    TakeIf(v <= LargestQuality, field, v);
+template <class Io, class S> void TailFields(Io& io, S& s) {
+    io.U8(s.CompressionQuality, IsQuality);
+    io.Bool8(s.SaveGrayscale);
+    io.Bool8(s.SaveProgressive);
+    io.U8(s.DecompressionQuality, IsQuality);
+    io.Bool8(s.DisplayGrayscale);
+    io.Bool8(s.ShowSaveReminder);
 }
 
 std::string StoredComment(const TSettings& s) {
     return s.JPGComment.substr(0, StoredJPGCommentRoom);
-}
-
-void WriteFixed(Writer& w, const TSettings& s, uint8_t count, const char* header) {
-    w.U16(s.VersionMajor);
-    w.U16(s.VersionMinor);
-    w.I32(s.CaptureCounter);
-    w.Raw(s.Reserved8);
-    w.Raw(s.Reserved10);
-    w.U16(s.HideOnStartup ? 1 : 0);
-    w.Raw(s.Reserved16);
-    w.Raw(s.Reserved18);
-    w.Raw(header, ConfigurationHeaderSize);
-    w.Raw(s.Reserved50);
-    w.U16(s.CaptureKey);
-    w.I32(s.MainWindowColor);
-    w.I32(s.StatusLineColor);
-    w.I32(s.HintColor);
-    w.I32(s.HeadingsColor);
-    w.I32(s.FileListColor);
-    w.I32(s.FileListTextColor);
-    w.String(s.CaptionFontName, CaptionFontNameRoom);
-    w.I16(s.CaptionFontSize);
-    w.U8(s.CaptionFontStyle);
-    w.I32(s.CaptionFontColor);
-    w.Bool8(s.FitFullView);
-    w.I16(s.PageWidthIndex);
-    w.Bool8(s.CenterOnPage);
-    w.String(s.CustomWidthText, CustomWidthTextRoom);
-    w.U32(std::bit_cast<uint32_t>(s.PrintedWidth));
-    w.Bool8(s.ShowHints);
-    w.Bool8(s.ShowStatusBar);
-    w.I16(s.WidthUnits);
-    w.Bool8(s.CompactBeforeCompression);
-    w.U8(count);
-}
-
-void WriteTail(Writer& w, const TSettings& s) {
-    w.U8(s.CompressionQuality);
-    w.Bool8(s.SaveGrayscale);
-    w.Bool8(s.SaveProgressive);
-    w.U8(s.DecompressionQuality);
-    w.Bool8(s.DisplayGrayscale);
-    w.Bool8(s.ShowSaveReminder);
-}
-
-void ReadFixed(Reader& r, TSettings& s) {
-    s.VersionMajor = r.U16();
-    s.VersionMinor = r.U16();
-    int32_t counter = r.I32();
-    TakeIf(counter >= -1, s.CaptureCounter, counter);
-    r.Raw(s.Reserved8);
-    r.Raw(s.Reserved10);
-    uint16_t hide = r.U16();
-    TakeIf(hide <= 1, s.HideOnStartup, hide);
-    r.Raw(s.Reserved16);
-    r.Raw(s.Reserved18);
-    r.Raw(s.HeaderText.data(), s.HeaderText.size());
-    r.Raw(s.Reserved50);
-    s.CaptureKey = r.U16();
-    TakeColor(r, s.MainWindowColor);
-    TakeColor(r, s.StatusLineColor);
-    TakeColor(r, s.HintColor);
-    TakeColor(r, s.HeadingsColor);
-    TakeColor(r, s.FileListColor);
-    TakeColor(r, s.FileListTextColor);
-    r.String(s.CaptionFontName, CaptionFontNameRoom);
-    s.CaptionFontSize = r.I16();
-    uint8_t style = r.U8();
-    TakeIf((style & ~AllFontStyles) == 0, s.CaptionFontStyle, style);
-    TakeColor(r, s.CaptionFontColor);
-    TakeBool8(r, s.FitFullView);
-    int16_t page = r.I16();
-    TakeIf(page >= 0 && page <= LargestPageWidthIndex, s.PageWidthIndex, page);
-    TakeBool8(r, s.CenterOnPage);
-    r.String(s.CustomWidthText, CustomWidthTextRoom);
-    float width = std::bit_cast<float>(r.U32());
-    // 0 is a valid width: a custom width below 0.005 prints an empty page.
-    TakeIf(std::isfinite(width) && width >= 0, s.PrintedWidth, width);
-    TakeBool8(r, s.ShowHints);
-    TakeBool8(r, s.ShowStatusBar);
-    int16_t units = r.I16();
-    TakeIf(units == WidthUnitsInches || units == WidthUnitsCentimetres, s.WidthUnits, units);
-    TakeBool8(r, s.CompactBeforeCompression);
-}
-
-void ReadTail(Reader& r, TSettings& s) {
-    TakeQuality(r, s.CompressionQuality);
-    TakeBool8(r, s.SaveGrayscale);
-    TakeBool8(r, s.SaveProgressive);
-    TakeQuality(r, s.DecompressionQuality);
-    TakeBool8(r, s.DisplayGrayscale);
-    TakeBool8(r, s.ShowSaveReminder);
 }
 
 // Puts up to count of the file's bytes from offset on over the start of image.
@@ -245,15 +206,16 @@ bool ReadFileStart(const std::string& path, Bytes& data) {
 }
 
 TSettings DecodeConfiguration(const Bytes& file) {
-    const TSettings defaults;
+    const TSettings& defaults = DefaultSettings;
     TSettings s;
 
     Writer fixedDefault;
-    WriteFixed(fixedDefault, defaults, defaults.JPGCommentSize, defaults.HeaderText.data());
+    FixedFields(fixedDefault, defaults);
+    fixedDefault.U8(defaults.JPGCommentSize);
     Bytes fixed = std::move(fixedDefault.Data());
     Overlay(fixed, file, 0, FixedSize);
     Reader fixedReader(fixed);
-    ReadFixed(fixedReader, s);
+    FixedFields(fixedReader, s);
     size_t count = fixed[CountOffset];
 
     // The default comment's image is a zero length byte followed by zeros.
@@ -267,11 +229,11 @@ TSettings DecodeConfiguration(const Bytes& file) {
     s.JPGCommentSize = static_cast<uint8_t>(s.JPGComment.size() + 1);
 
     Writer tailDefault;
-    WriteTail(tailDefault, defaults);
+    TailFields(tailDefault, defaults);
     Bytes tail = std::move(tailDefault.Data());
     Overlay(tail, file, FixedSize + count, TailSize);
     Reader tailReader(tail);
-    ReadTail(tailReader, s);
+    TailFields(tailReader, s);
     return s;
 }
 
@@ -290,9 +252,10 @@ void WriteConfiguration(const std::string& path) {
     Settings.HeaderText = TSettings::MakeHeader();
     std::string comment = StoredComment(Settings);
     Writer w;
-    WriteFixed(w, Settings, static_cast<uint8_t>(comment.size() + 1), Settings.HeaderText.data());
+    FixedFields(w, std::as_const(Settings));
+    w.U8(static_cast<uint8_t>(comment.size() + 1));
     w.String(comment, comment.size());
-    WriteTail(w, Settings);
+    TailFields(w, std::as_const(Settings));
     try {
         vcl::TReplacingFileStream out(path);
         out.WriteBuffer(w.Data().data(), w.Data().size());

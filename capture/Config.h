@@ -81,6 +81,10 @@ struct TSettings {
     }
 };
 
+// Every setting as it stands before the file is read: the one place of the defaults, which the
+// resets put back.
+inline const TSettings DefaultSettings{};
+
 extern TSettings Settings;
 // ProgramDir + "daxocnfg.dat", set by the start before the file is read.
 extern std::string ConfigurationFile;

@@ -1,15 +1,17 @@
 #include "ImageStore.h"
 
+#include "Addons.h"
 #include "Utils.h"
 
-#include <vcl/SysUtils.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 std::string NumberedName(int32_t number, const std::string& extension) {
     char digits[16];
@@ -117,4 +119,99 @@ bool TStoreNames::Rename(const std::string& oldName, const std::string& newName)
     if (auto it = folded_.find(Folded(oldName)); it != folded_.end()) folded_.erase(it);
     folded_.insert(Folded(newName));
     return true;
+}
+
+TImageStore::TImageStore(std::string directory, int32_t& counter)
+    : directory_(std::move(directory)), counter_(counter) {}
+
+std::string TImageStore::PathOf(const std::string& name) const {
+    return directory_ + "/" + name;
+}
+
+TImageStore::TStoredCapture TImageStore::StoreCapture(const TWrite& write, const TAddons& addons) {
+    TStoredCapture stored;
+    std::optional<int32_t> number = NextFreeCaptureNumber(counter_, directory_);
+    if (!number) {
+        stored.StoreFull = true;
+        return stored;
+    }
+    counter_ = *number;
+    std::string path = PathOf(CaptureFileName(*number));
+    // Another instance sharing the store may take the number between the look and the file
+    // put in place: the capture then goes on to the next free number.
+    auto nextFree = [this, &path](const std::string&) -> std::string {
+        std::optional<int32_t> next = NextFreeCaptureNumber(counter_, directory_);
+        if (!next) return {};
+        counter_ = *next;
+        return path = PathOf(CaptureFileName(*next));
+    };
+    if (!write(path, nextFree)) {
+        counter_ = PreviousCaptureNumber(counter_);
+        return stored;
+    }
+    stored.LibraryTold = addons.TellLibrary(path);
+    stored.AddonCommandLine = addons.ProgramCommandLine(path);
+    return stored;
+}
+
+std::string TImageStore::TypedName(const std::string& typed) {
+    return RemoveSpaces(typed);
+}
+
+TImageStore::TRenameResult TImageStore::Rename(const std::string& oldName, const std::string& typed,
+                                               const std::optional<vcl::TFileIdentity>& asked) {
+    const std::string newName = TypedName(typed);
+    if (!IsPlainFileName(newName)) return rnNotPlain;
+    using vcl::ExtractFileExt, vcl::UpperCase;
+    if (UpperCase(ExtractFileExt(newName)) != UpperCase(ExtractFileExt(oldName))) return rnRefused;
+    if (vcl::FileIdentity(PathOf(oldName)) != asked) return rnRefused;
+    return TStoreNames(directory_).Rename(oldName, newName) ? rnRenamed : rnRefused;
+}
+
+bool TImageStore::AnyNumbered(const std::vector<std::string>& names) {
+    return std::any_of(names.begin(), names.end(), IsNumericName);
+}
+
+TImageStore::TResequenced TImageStore::Resequence(std::vector<std::string>& names) {
+    constexpr uint8_t LastPass = 255;
+    uint8_t Pass = 0;
+    int Renamed;
+    TResequenced result;
+    do {
+        ++Pass;
+        result = TResequenced();
+        Renamed = 0;
+        counter_ = -1;
+        TStoreNames store(directory_);
+        for (std::string& Name : names) {
+            if (!IsNumericName(Name)) continue;
+            ++counter_;
+            const std::string NewName = NumberedName(counter_, vcl::ExtractFileExt(Name));
+            if (NewName == Name) continue;
+            if (store.Rename(Name, NewName)) {
+                Name = NewName;
+                ++Renamed;
+            } else {
+                if (result.AllRenamed) {
+                    result.Blocked = Name;
+                    result.BlockedTarget = NewName;
+                    result.Reason = store.Taken(NewName) ? "another file holds that name"
+                                                         : std::strerror(errno);
+                }
+                result.AllRenamed = false;
+            }
+        }
+    } while (!result.AllRenamed && Renamed > 0 && Pass < LastPass);
+    return result;
+}
+
+void TImageStore::DeleteIfCorrupt(const std::string& name,
+                                  const std::function<void(const std::string& path)>& load) const {
+    const std::string path = PathOf(name);
+    try {
+        load(path);
+    } catch (const vcl::EInvalidGraphic&) {
+        vcl::DeleteFile(path);
+    } catch (...) {
+    }
 }

@@ -1,20 +1,10 @@
 #include "Jpegset.h"
 
 #include "Config.h"
-#include "Main.h"
-#include "Utils.h"
-
-#include <vcl/Dialogs.h>
 
 TJPEGSettings* JPEGSettings = nullptr;
 
 using namespace vcl;
-
-namespace {
-// The proposal for a first comment: "Copyright ", the copyright sign of the code page, a blank.
-const std::string CopyrightProposal = "Copyright \xA9 ";
-constexpr size_t CommentRoom = 255;
-} // namespace
 
 TJPEGSettings::TJPEGSettings(TComponent* owner) : TForm(owner) {
     JPEGSettings = this;
@@ -69,31 +59,18 @@ void TJPEGSettings::HelpButtonClick(TObject*) {
     Application->HelpCommand(HELP_PARTIALKEY, "JPEG Settings");
 }
 
-void TMainForm::JPEGSettingsItemClick(TObject*) {
-    JPEGSettings->ShowModal();
-    // After OK and Cancel alike: Cancel writes the unchanged values again.
-    ApplyJPEGSettingsToCodec();
+void ApplyJPEGSettingsToCodec(TJPEGFileCompressor& compressor,
+                              TJPEGFileDecompressor& decompressor) {
+    compressor.SetComment(Settings.JPGComment);
+    compressor.SetQuality(Settings.CompressionQuality);
+    compressor.SetProgressiveJPEG(Settings.SaveProgressive);
+    compressor.SetGrayscaleOutput(Settings.SaveGrayscale);
+    decompressor.SetGrayScaleOutput(Settings.DisplayGrayscale);
+    ApplyJPEGSettings(compressor, decompressor);
 }
 
-void TMainForm::SetJPGCopyrightItemClick(TObject*) {
-    const char* caption = "JPG Copyright/Comment";
-    const char* prompt = "Enter/Modify JPG Copyright/Comment:";
-    if (!Settings.JPGComment.empty()) {
-        Settings.JPGComment = InputBox(caption, prompt, Settings.JPGComment, CommentRoom);
-    } else {
-        std::string text = CopyrightProposal;
-        if (InputQuery(caption, prompt, text, CommentRoom)) Settings.JPGComment = text;
-    }
-    Settings.JPGComment = TrimSpaces(Settings.JPGComment);
-    if (Settings.JPGComment == TrimSpaces(CopyrightProposal)) Settings.JPGComment.clear();
-    Settings.JPGCommentSize =
-        static_cast<uint8_t>(std::min<size_t>(Settings.JPGComment.size() + 1, 255));
-    JPEGFileCompressor1->SetComment(Settings.JPGComment);
-}
-
-void ApplyJPEGSettings(TMainForm& form) {
+void ApplyJPEGSettings(TJPEGFileCompressor& compressor, TJPEGFileDecompressor& decompressor) {
     const uint8_t d = Settings.DecompressionQuality;
-    TJPEGFileDecompressor& decompressor = *form.JPEGFileDecompressor1;
     if (d <= 30) {
         decompressor.SetDCTMethod(JDCT_IFAST);
         decompressor.SetDitherMode(JDITHER_NONE);
@@ -109,7 +86,6 @@ void ApplyJPEGSettings(TMainForm& form) {
     decompressor.SetDoFancyUpSampling(d > 50);
 
     const uint8_t c = Settings.CompressionQuality;
-    TJPEGFileCompressor& compressor = *form.JPEGFileCompressor1;
     compressor.SetDCTMethod(c <= 30 ? JDCT_IFAST : c <= 69 ? JDCT_ISLOW : JDCT_FLOAT);
     compressor.SetOptimizeCoding(c >= 96);
 }

@@ -1,11 +1,10 @@
-// The JPEG settings: their window, the comment, and how they reach the codec components.
+// The JPEG settings window, and how the settings reach the codec components.
 #pragma once
 
 #include "ui_Jpegset.h"
 
+#include <jpegcodec/gxljpeg.h>
 #include <vcl/Forms.h>
-
-class TMainForm;
 
 class TJPEGSettings : public vcl::TForm, public Ui::TJPEGSettings {
   public:
@@ -23,6 +22,10 @@ class TJPEGSettings : public vcl::TForm, public Ui::TJPEGSettings {
 
 extern TJPEGSettings* JPEGSettings;
 
-// Derives the codec options of the main window's compressor and decompressor from the two
-// quality settings.
-void ApplyJPEGSettings(TMainForm& form);
+// Every JPEG setting into the codec components, as the start, the reset and the settings window
+// hand them over: the comment, the quality, progressive and grayscale output, then the options
+// that ApplyJPEGSettings derives.
+void ApplyJPEGSettingsToCodec(TJPEGFileCompressor& compressor, TJPEGFileDecompressor& decompressor);
+// Derives the codec options of the compressor and the decompressor from the two quality
+// settings.
+void ApplyJPEGSettings(TJPEGFileCompressor& compressor, TJPEGFileDecompressor& decompressor);

@@ -3,8 +3,8 @@
 #include "Config.h"
 #include "Jpegset.h"
 #include "SpeedGlyphs.h"
+#include "Startup.h"
 
-#include <hotkey/KBStatus.h>
 #include <vcl/Align.h>
 #include <vcl/Dialogs.h>
 #include <vcl/SysUtils.h>
@@ -19,42 +19,13 @@
 #include <QScreen>
 
 std::string ProgramDir;
-std::string ImageDir;
-vcl::HCURSOR WaitCursor = vcl::crDefault;
-int16_t PreviewBoxWidth = 126, PreviewBoxHeight = 126;
-int16_t PreviewPanelWidth = 130, PreviewPanelHeight = 130;
-int16_t RestoreLeft = 0, RestoreTop = 0;
-
-HMODULE HotKeyLibraryHandle = nullptr;
-TKBRegister KBRegister = nullptr;
-TKBUnRegister KBUnRegister = nullptr;
-const char* const HotKeyLibraryName = "DAXOSPRT.DLL";
-namespace {
-KBREGISTRATIONSTATUS_PROC KBRegistrationStatus = nullptr;
-}
-
 TMainForm* MainForm = nullptr;
 
 using namespace vcl;
 
-namespace {
-const char* KeyName(uint16_t key) {
-    switch (key) {
-    case VK_F5:
-        return "F5";
-    case VK_F6:
-        return "F6";
-    case VK_F7:
-        return "F7";
-    case VK_F8:
-        return "F8";
-    default:
-        return "Print Screen";
-    }
-}
-} // namespace
-
-TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
+TMainForm::TMainForm(TComponent* owner)
+    : TMainWindowForm(owner), Addons(ProgramDir),
+      ImageStore(ImageDirOf(ProgramDir), Settings.CaptureCounter) {
     MainForm = this;
     setupUi(this);
     // The form gives the window's outer size.
@@ -113,14 +84,6 @@ TMainForm::TMainForm(TComponent* owner) : TMainWindowForm(owner) {
     Application->RegisterMessageHandler(
         Handle(), [this](UINT m, WPARAM w, LPARAM l) { DispatchMessage(m, w, l); });
     WireHandlers();
-
-    captureKeyStateSeparator_ = SetScreenCopyKeyItem->addSeparator();
-    CaptureKeyStateItem = SetScreenCopyKeyItem->addAction(QString());
-    CaptureKeyStateItem->setEnabled(false);
-    for (QAction* a : {captureKeyStateSeparator_, CaptureKeyStateItem})
-        a->setVisible(false);
-    CaptureKeyTimer = new TTimer(this);
-    CaptureKeyTimer->OnTimer = [this](TObject*) { ShowCaptureKeyState(); };
     // The form's first focus: keys typed before a click select no file.
     StatusLine->setFocus();
 
@@ -142,49 +105,26 @@ TMainForm::~TMainForm() {
 void TMainForm::WireHandlers() {
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+    OnClick(FileExitItem, this, &TMainForm::FileExit);
+    OnClick(SpeedButton4, this, &TMainForm::FileExit);
+    OnClick(HelpContentsItem, this, &TMainForm::HelpContents);
+    OnClick(SpeedButton13, this, &TMainForm::HelpContents);
+    OnClick(HelpSearchItem, this, &TMainForm::HelpSearch);
+    OnClick(SpeedButton14, this, &TMainForm::HelpSearch);
+    OnClick(HelpHowToUseItem, this, &TMainForm::HelpHowToUse);
+    OnClick(SpeedButton15, this, &TMainForm::HelpHowToUse);
+    OnClick(ResetConfigurationItem, this, &TMainForm::ResetConfigurationItemClick);
+    OnClick(SpeedButton6, this, &TMainForm::ResetConfigurationItemClick);
 
-    auto menu = [this](QAction* item, void (TMainForm::*handler)(TObject*)) {
-        OnClick(item, this, [this, handler](TObject* s) { (this->*handler)(s); });
-    };
-    menu(FileExitItem, &TMainForm::FileExit);
-    menu(HelpContentsItem, &TMainForm::HelpContents);
-    menu(HelpSearchItem, &TMainForm::HelpSearch);
-    menu(HelpHowToUseItem, &TMainForm::HelpHowToUse);
-    menu(ResetConfigurationItem, &TMainForm::ResetConfigurationItemClick);
-    menu(DefaultsItem, &TMainForm::DefaultsItemClick);
-    menu(PrintScreenItem, &TMainForm::PrintScreenItemClick);
-    menu(F5Item, &TMainForm::F5ItemClick);
-    menu(F6Item, &TMainForm::F6ItemClick);
-    menu(F7Item, &TMainForm::F7ItemClick);
-    menu(F8Item, &TMainForm::F8ItemClick);
-    menu(RefreshItem, &TMainForm::RefreshItemClick);
-    menu(SaveModsItem, &TMainForm::SaveButtonClick);
-    menu(SaveToItem, &TMainForm::SaveToFileButtonClick);
-    menu(CompactmemoryItem, &TMainForm::CompactmemoryItemClick);
-    menu(byHandleItem, &TMainForm::byHandleItemClick);
-    menu(byTitleItem, &TMainForm::byTitleItemClick);
-    menu(JPEGSettingsItem, &TMainForm::JPEGSettingsItemClick);
-    menu(SetJPGCopyrightItem, &TMainForm::SetJPGCopyrightItemClick);
-
-    auto speed = [this](QAbstractButton* button, void (TMainForm::*handler)(TObject*)) {
-        OnClick(button, this, [this, handler](TObject* s) { (this->*handler)(s); });
-    };
-    speed(SpeedButton4, &TMainForm::FileExit);
-    speed(SpeedButton5, &TMainForm::DefaultsItemClick);
-    speed(SpeedButton6, &TMainForm::ResetConfigurationItemClick);
-    speed(SpeedButton13, &TMainForm::HelpContents);
-    speed(SpeedButton14, &TMainForm::HelpSearch);
-    speed(SpeedButton15, &TMainForm::HelpHowToUse);
-    speed(SaveButton, &TMainForm::SaveButtonClick);
-    speed(BMPJPGButton, &TMainForm::BMPJPGButtonClick);
-    speed(SaveToFileButton, &TMainForm::SaveToFileButtonClick);
-
-    FileListBox1->OnClick = [this](TObject* s) { FileListBox1Click(s); };
-    image2->OnCapture = [this](TObject* s) { image2Capture(s); };
-
+    WireCaptureCommands();
+    WirePreviewCommands();
+    WireSaveCommands();
+    WireJPEGCommands();
     WireFileCommands();
+    WireReportCommands();
     WireViewCommands();
     WireEditCommands();
+    WireProgramCommands();
     WireInterfaceCommands();
     WirePrintCommands();
 }
@@ -206,26 +146,17 @@ void TMainForm::DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TMainForm::BindHotKeyLibrary() {
-    HotKeyLibraryHandle = LoadLibrary(HotKeyLibraryName);
-    KBRegister = reinterpret_cast<TKBRegister>(GetProcAddress(HotKeyLibraryHandle, "KBRegister"));
-    KBUnRegister =
-        reinterpret_cast<TKBUnRegister>(GetProcAddress(HotKeyLibraryHandle, "KBUnRegister"));
-    KBRegistrationStatus = reinterpret_cast<KBREGISTRATIONSTATUS_PROC>(
-        GetProcAddress(HotKeyLibraryHandle, "KBREGISTRATIONSTATUS"));
+    HotKeyLibrary.BindHotKeyLibrary();
 }
 
 void TMainForm::FreeHotKeyLibrary() {
     CaptureKeyTimer->SetEnabled(false);
-    FreeLibrary(HotKeyLibraryHandle);
-    HotKeyLibraryHandle = nullptr;
-    KBRegister = nullptr;
-    KBUnRegister = nullptr;
-    KBRegistrationStatus = nullptr;
+    HotKeyLibrary.FreeHotKeyLibrary();
 }
 
 void TMainForm::FormCreate(TObject*) {
     BindHotKeyLibrary();
-    Label1->setText(vcl::FromPath(vcl::UpperCasePath(ImageDir)));
+    Label1->setText(vcl::FromPath(vcl::UpperCasePath(ImageStore.Directory())));
     Label1->adjustSize();
 
     auto guarded = [this](const std::function<void()>& block) {
@@ -240,18 +171,8 @@ void TMainForm::FormCreate(TObject*) {
         HideWindowScreenCopyingItem->setChecked(Settings.HideOnStartup);
         FitFullViewtoScreenItem->setChecked(Settings.FitFullView);
         ShowReminderItem->setChecked(Settings.ShowSaveReminder);
-        FontDialog1->Font = {Settings.CaptionFontName, Settings.CaptionFontSize,
-                             Settings.CaptionFontStyle, Settings.CaptionFontColor};
-        SetColor(Settings.MainWindowColor);
-        vcl::SetColor(StatusLine, Settings.MainWindowColor);
-        vcl::SetColor(SpeedBar, Settings.MainWindowColor);
-        vcl::SetColor(Panel1, Settings.MainWindowColor);
-        SetFontColor(StatusLine, Settings.StatusLineColor);
-        Application->SetHintColor(Settings.HintColor);
-        for (QLabel* label : {Label1, Label2, Label3})
-            SetFontColor(label, Settings.HeadingsColor);
-        vcl::SetColor(FileListBox1, Settings.FileListColor);
-        SetFontColor(FileListBox1, Settings.FileListTextColor);
+        FontDialog1->Font = CaptionFont();
+        PaintInterfaceColors(Settings);
         ColorDialog1->Color = clBlack;
     });
 
@@ -268,14 +189,8 @@ void TMainForm::FormCreate(TObject*) {
 
     guarded([this] {
         SetCaptureKey(Settings.CaptureKey);
-        Application->SetShowHint(Settings.ShowHints);
-        ShowApplicationHintsItem->setChecked(Settings.ShowHints);
-        ShowStatusBarItem->setChecked(Settings.ShowStatusBar);
-        StatusLine->setVisible(Settings.ShowStatusBar);
-        if (Settings.ShowStatusBar)
-            Application->OnHint = [this](TObject* s) { ShowHint(s); };
-        else
-            Application->OnHint = nullptr;
+        ShowApplicationHints(Settings.ShowHints);
+        ShowStatusBar(Settings.ShowStatusBar);
     });
 
     Application->SetHintPause(0);
@@ -287,19 +202,10 @@ void TMainForm::FormCreate(TObject*) {
     PreviewPanelWidth = static_cast<int16_t>(Panel1->width());
     PreviewPanelHeight = static_cast<int16_t>(Panel1->height());
 
-    guarded([this] { ApplyJPEGSettingsToCodec(); });
+    guarded([this] { ApplyJPEGSettingsToCodec(*JPEGFileCompressor1, *JPEGFileDecompressor1); });
 
-    CheckAddonProgram();
-    LoadAddonIfPresent();
-}
-
-void TMainForm::ApplyJPEGSettingsToCodec() {
-    JPEGFileCompressor1->SetComment(Settings.JPGComment);
-    JPEGFileCompressor1->SetQuality(Settings.CompressionQuality);
-    JPEGFileCompressor1->SetProgressiveJPEG(Settings.SaveProgressive);
-    JPEGFileCompressor1->SetGrayscaleOutput(Settings.SaveGrayscale);
-    JPEGFileDecompressor1->SetGrayScaleOutput(Settings.DisplayGrayscale);
-    ApplyJPEGSettings(*this);
+    Addons.CheckAddonProgram();
+    Addons.LoadAddonIfPresent();
 }
 
 namespace {
@@ -383,7 +289,7 @@ void TMainForm::FormKeyDown(TObject*, uint16_t& Key, TShiftState) {
 void TMainForm::FormClose(TObject*, TCloseAction&) {
     image2->Picture().Clear();
     SaveSettings();
-    if (AddonLoaded) UnloadAddon();
+    if (Addons.AddonLoaded) Addons.UnloadAddon();
     FreeHotKeyLibrary();
 }
 
@@ -397,200 +303,68 @@ void TMainForm::SaveSettings() {
     WriteConfiguration();
 }
 
-void TMainForm::DefaultsItemClick(TObject*) {
-    Application->SetShowHint(true);
-    Settings.ShowHints = true;
-    ShowApplicationHintsItem->setChecked(true);
-    Settings.ShowStatusBar = true;
-    Application->OnHint = [this](TObject* s) { ShowHint(s); };
-    ShowStatusBarItem->setChecked(true);
-    StatusLine->setVisible(true);
-    SetFontColor(StatusLine, clNavy);
-    vcl::SetColor(FileListBox1, clWindow);
-    SetFontColor(FileListBox1, clWindowText);
-    for (QLabel* label : {Label1, Label2, Label3})
-        SetFontColor(label, clNavy);
-    Application->SetHintColor(clYellow);
-    SetColor(clBtnFace);
-    for (QWidget* w : std::initializer_list<QWidget*>{StatusLine, SpeedBar, Panel1})
-        vcl::SetColor(w, clBtnFace);
-    ColorDialog1->Color = clBlack;
-    Settings.CaptionFontName = "System";
-    Settings.CaptionFontSize = 10;
-    Settings.CaptionFontStyle = 0;
-    Settings.CaptionFontColor = clBlack;
-    FontDialog1->Font = {Settings.CaptionFontName, Settings.CaptionFontSize,
-                         Settings.CaptionFontStyle, Settings.CaptionFontColor};
-}
-
 void TMainForm::ResetConfigurationItemClick(TObject*) {
+    const TSettings& defaults = DefaultSettings;
     DefaultsItemClick(nullptr);
     PrintScreenItemClick(nullptr);
-    Settings.ShowSaveReminder = true;
-    ShowReminderItem->setChecked(true);
-    HideWindowScreenCopyingItem->setChecked(false);
-    Settings.HideOnStartup = false;
-    if (Settings.FitFullView) FitFullViewtoScreenItemClick(nullptr);
-    Settings.PageWidthIndex = 7;
-    Settings.WidthUnits = 0;
-    Settings.CenterOnPage = false;
-    Settings.CustomWidthText = "3.50";
-    Settings.PrintedWidth = 3.0f;
-    Settings.CompactBeforeCompression = false;
-    Settings.JPGCommentSize = 1;
-    Settings.JPGComment.clear();
-    Settings.CompressionQuality = 75;
-    Settings.DecompressionQuality = 100;
-    Settings.SaveProgressive = false;
-    Settings.SaveGrayscale = false;
-    Settings.DisplayGrayscale = false;
-    ApplyJPEGSettingsToCodec();
+    Settings.ShowSaveReminder = defaults.ShowSaveReminder;
+    ShowReminderItem->setChecked(Settings.ShowSaveReminder);
+    Settings.HideOnStartup = defaults.HideOnStartup;
+    HideWindowScreenCopyingItem->setChecked(Settings.HideOnStartup);
+    if (Settings.FitFullView != defaults.FitFullView) FitFullViewtoScreenItemClick(nullptr);
+    Settings.PageWidthIndex = defaults.PageWidthIndex;
+    Settings.WidthUnits = defaults.WidthUnits;
+    Settings.CenterOnPage = defaults.CenterOnPage;
+    Settings.CustomWidthText = defaults.CustomWidthText;
+    Settings.PrintedWidth = defaults.PrintedWidth;
+    Settings.CompactBeforeCompression = defaults.CompactBeforeCompression;
+    Settings.JPGCommentSize = defaults.JPGCommentSize;
+    Settings.JPGComment = defaults.JPGComment;
+    Settings.CompressionQuality = defaults.CompressionQuality;
+    Settings.DecompressionQuality = defaults.DecompressionQuality;
+    Settings.SaveProgressive = defaults.SaveProgressive;
+    Settings.SaveGrayscale = defaults.SaveGrayscale;
+    Settings.DisplayGrayscale = defaults.DisplayGrayscale;
+    ApplyJPEGSettingsToCodec(*JPEGFileCompressor1, *JPEGFileDecompressor1);
 }
 
-void TMainForm::SetCaptureKey(uint16_t Key) {
-    Settings.CaptureKey = Key;
-    QAction* items[] = {PrintScreenItem, F5Item, F6Item, F7Item, F8Item};
-    for (QAction* item : items)
-        item->setChecked(false);
-    switch (Settings.CaptureKey) {
-    case VK_SNAPSHOT:
-        PrintScreenItem->setChecked(true);
-        break;
-    case VK_F5:
-        F5Item->setChecked(true);
-        break;
-    case VK_F6:
-        F6Item->setChecked(true);
-        break;
-    case VK_F7:
-        F7Item->setChecked(true);
-        break;
-    case VK_F8:
-        F8Item->setChecked(true);
-        break;
-    default:
-        Settings.CaptureKey = VK_SNAPSHOT;
-        PrintScreenItem->setChecked(true);
-        break;
-    }
-    RegisterCaptureKey();
-}
-
-void TMainForm::RegisterCaptureKey() {
-    if (KBRegister) KBRegister(Handle(), WM_CAPTUREKEY, Settings.CaptureKey);
-    ShowCaptureKeyState();
-}
-
-void TMainForm::ShowCaptureKeyState() {
-    std::string trouble;
-    if (!KBRegister)
-        trouble =
-            "The capture key is off: " + std::string(HotKeyLibraryName) + " could not be loaded.";
-    else if (KBRegistrationStatus && KBRegistrationStatus() == KB_STATUS_KEY_TAKEN)
-        trouble = std::string(KeyName(Settings.CaptureKey)) +
-                  " is taken by another program: choose another key.";
-    // The library takes the key as soon as it is free; the timer sees when it has.
-    CaptureKeyTimer->SetEnabled(KBRegister != nullptr);
-    if (trouble == keyTrouble_) return;
-    if (StatusLine->Caption() == keyTrouble_) StatusLine->SetCaption(trouble);
-    keyTrouble_ = trouble;
-    CaptureKeyStateItem->setText(vcl::FromAnsi(trouble));
-    for (QAction* a : {captureKeyStateSeparator_, CaptureKeyStateItem})
-        a->setVisible(!trouble.empty());
-}
+const std::array<TRemoteCommand, 23> RemoteCommands = {{
+    {rcClose, [](TMainForm& f) { f.close(); }},
+    {rcAddonProgramOff, [](TMainForm& f) { f.Addons.RunAddonProgram = false; }},
+    {rcAddonProgramCheck, [](TMainForm& f) { f.Addons.CheckAddonProgram(); }},
+    {rcUnloadAddon, [](TMainForm& f) { f.Addons.UnloadAddon(); }},
+    {rcLoadAddon, [](TMainForm& f) { f.Addons.LoadAddonIfPresent(); }},
+    {rcUnregisterKey, [](TMainForm& f) { f.HotKeyLibrary.Unregister(); }},
+    {rcRegisterKey, [](TMainForm& f) { f.RegisterCaptureKey(); }},
+    {rcDisable, [](TMainForm& f) { f.setEnabled(false); }},
+    {rcEnable, [](TMainForm& f) { f.setEnabled(true); }},
+    {rcHide, [](TMainForm& f) { f.hide(); }},
+    {rcShow,
+     [](TMainForm& f) {
+         f.show();
+         win::BringWindowToTop(f.Handle());
+     }},
+    {rcInterfaceDefaults, [](TMainForm& f) { f.DefaultsItemClick(nullptr); }},
+    {rcResetConfiguration, [](TMainForm& f) { f.ResetConfigurationItemClick(nullptr); }},
+    {rcCaptureScreen, [](TMainForm& f) { f.RequestCapture(false, false, 0); }},
+    {rcCaptureActiveWindow, [](TMainForm& f) { f.RequestCapture(true, false, 0); }},
+    {rcCaptureClientArea, [](TMainForm& f) { f.RequestCapture(true, true, 0); }},
+    {rcResequence, [](TMainForm& f) { f.ResequenceItemClick(nullptr); }},
+    {rcDeleteAll, [](TMainForm& f) { f.DeleteAllImageFilesItemClick(nullptr); }},
+    {rcPrintAll, [](TMainForm& f) { f.PrintAllImageFilesItemClick(nullptr); }},
+    {rcAbortPrinting, [](TMainForm& f) { f.AbortPrintingItemClick(nullptr); }},
+    {rcListImages, [](TMainForm& f) { f.ListAllImageFilesItemClick(nullptr); }},
+    {rcCompactMemory, [](TMainForm& f) { f.CompactmemoryItemClick(nullptr); }},
+    {rcDeleteCorrupt, [](TMainForm& f) { f.DeleteCorruptFilesItemClick(nullptr); }},
+}};
 
 void TMainForm::WMRemoteCommand(int32_t Code) {
     if (Code > 0) {
         RequestCapture(false, false, static_cast<HWND>(Code));
         return;
     }
-    switch (Code) {
-    case rcClose:
-        close();
-        break;
-    case rcAddonProgramOff:
-        RunAddonProgram = false;
-        break;
-    case rcAddonProgramCheck:
-        CheckAddonProgram();
-        break;
-    case rcUnloadAddon:
-        UnloadAddon();
-        break;
-    case rcLoadAddon:
-        LoadAddonIfPresent();
-        break;
-    case rcCaptureScreen:
-        RequestCapture(false, false, 0);
-        break;
-    case rcCaptureActiveWindow:
-        RequestCapture(true, false, 0);
-        break;
-    case rcCaptureClientArea:
-        RequestCapture(true, true, 0);
-        break;
-    case rcPrintAll:
-        PrintAllImageFilesItemClick(nullptr);
-        break;
-    case rcAbortPrinting:
-        AbortPrintingItemClick(nullptr);
-        break;
-    case rcCompactMemory:
-        CompactmemoryItemClick(nullptr);
-        break;
-    case rcResequence:
-        ResequenceItemClick(nullptr);
-        break;
-    case rcDeleteAll:
-        DeleteAllImageFilesItemClick(nullptr);
-        break;
-    case rcListImages:
-        ListAllImageFilesItemClick(nullptr);
-        break;
-    case rcDeleteCorrupt:
-        DeleteCorruptFilesItemClick(nullptr);
-        break;
-    case rcUnregisterKey:
-        if (KBUnRegister) KBUnRegister();
-        break;
-    case rcRegisterKey:
-        RegisterCaptureKey();
-        break;
-    case rcDisable:
-        setEnabled(false);
-        break;
-    case rcEnable:
-        setEnabled(true);
-        break;
-    case rcHide:
-        hide();
-        break;
-    case rcShow:
-        show();
-        win::BringWindowToTop(Handle());
-        break;
-    case rcInterfaceDefaults:
-        DefaultsItemClick(nullptr);
-        break;
-    case rcResetConfiguration:
-        ResetConfigurationItemClick(nullptr);
-        break;
-    case rcKeyPrintScreen:
-        SetCaptureKey(VK_SNAPSHOT);
-        break;
-    case rcKeyF5:
-        SetCaptureKey(VK_F5);
-        break;
-    case rcKeyF6:
-        SetCaptureKey(VK_F6);
-        break;
-    case rcKeyF7:
-        SetCaptureKey(VK_F7);
-        break;
-    case rcKeyF8:
-        SetCaptureKey(VK_F8);
-        break;
-    default:
-        break;
-    }
+    for (const TRemoteCommand& command : RemoteCommands)
+        if (command.Code == Code) return command.Run(*this);
+    for (const TCaptureKey& key : CaptureKeys)
+        if (key.RemoteCode == Code) return SetCaptureKey(key.Key);
 }

@@ -1,8 +1,12 @@
 // The main window: the image store's list and preview, the menus, and the program's settings
-// applied to the window.
+// applied to the window. Its handlers are spread over one file a subject, named beside each
+// group below; each of those files wires its own commands.
 #pragma once
 
+#include "Addons.h"
 #include "CtrlMenu.h"
+#include "HotKeyLibrary.h"
+#include "ImageStore.h"
 #include "Messages.h"
 #include "ui_Main.h"
 
@@ -14,57 +18,45 @@
 #include <vcl/Printers.h>
 #include <vcl/StdDialogs.h>
 #include <vcl/SysUtils.h>
-#include <win/Library.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 using vcl::TObject;
 
-// Set by the program's start.
-extern std::string ProgramDir; // ends in "/"
-extern std::string ImageDir;   // ProgramDir + "scrn-pix"
-extern vcl::HCURSOR WaitCursor;
-extern int16_t PreviewBoxWidth, PreviewBoxHeight;
-extern int16_t PreviewPanelWidth, PreviewPanelHeight;
-extern int16_t RestoreLeft, RestoreTop;
-
-// The hot-key library's entries, bound by name when the main window is created.
-using TKBRegister = void (*)(HWND window, uint16_t message, uint16_t virtualKey);
-using TKBUnRegister = void (*)();
-extern HMODULE HotKeyLibraryHandle;
-extern TKBRegister KBRegister;
-extern TKBUnRegister KBUnRegister;
-extern const char* const HotKeyLibraryName;
-
-// The preview and the file it came from.
-extern std::string ModifiedFileName; // "" when no unsaved edit is pending
-extern std::string LastJPGComment;
-extern vcl::HCURSOR SavedCursor;
-
-// Set by the abort command, cleared when a print command starts.
-extern bool PrintAbortRequested;
-
-// The add-ons in the program directory.
-using TOnDaxoSave = int16_t (*)(const char* path);
-extern HMODULE AddonLibraryHandle;
-extern bool AddonLoadFailed; // a failed load is not tried again until UnloadAddon
-extern bool AddonLoaded;
-extern TOnDaxoSave ondaxosave;
-extern std::string AddonProgramPath;
-extern bool RunAddonProgram;
+// Set by the program's start: the directory it started in, ending in "/".
+extern std::string ProgramDir;
 
 // Results of SaveImageToFile.
 constexpr int16_t srWritten = 0;
 constexpr int16_t srOutOfMemory = 1;
 constexpr int16_t srInOutError = 2;
 
+class TMainForm;
+struct TSettings;
+
+// A capture key: its virtual key, the name the user is told, the menu item that carries its
+// check mark and that item's handler, and the remote command that chooses it.
+struct TCaptureKey {
+    uint16_t Key;
+    const char* Name;
+    QAction* Ui::TMainForm::*Item;
+    void (TMainForm::*Handler)(TObject*);
+    TRemoteCode RemoteCode;
+};
+// Print Screen first: it is the key in place of any other value (MainCapture.cpp).
+extern const std::array<TCaptureKey, 5> CaptureKeys;
+
 class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
   public:
     explicit TMainForm(vcl::TComponent* owner);
     ~TMainForm() override;
 
+    // Main.cpp: creation and closing, the exception and hint handlers, exit, help, the hidden
+    // start, the remote commands, and the reset of every setting.
     void FormCreate(TObject* Sender);
     void FormClose(TObject* Sender, vcl::TCloseAction& Action);
     // What the close writes: the colours read back from the window, then the configuration
@@ -77,33 +69,64 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void HelpContents(TObject* Sender);
     void HelpSearch(TObject* Sender);
     void HelpHowToUse(TObject* Sender);
-
     void WMRestorePosition();
     void WMRemoteCommand(int32_t Code);
+    void ResetConfigurationItemClick(TObject* Sender);
+    void BindHotKeyLibrary();
+    void FreeHotKeyLibrary();
+    THotKeyLibrary HotKeyLibrary;
+    TAddons Addons;
+    TImageStore ImageStore;
+    // The hourglass, loaded by the creation handler.
+    vcl::HCURSOR WaitCursor = vcl::crDefault;
+    // The preview's box and its frame as the window was made: a picture is fitted into the box,
+    // and the frame is put back to its size whenever the preview is cleared.
+    int16_t PreviewBoxWidth = 126, PreviewBoxHeight = 126;
+    int16_t PreviewPanelWidth = 130, PreviewPanelHeight = 130;
+    // The position that centres the window, for a hidden start.
+    int16_t RestoreLeft = 0, RestoreTop = 0;
+    TJPEGFileCompressor* JPEGFileCompressor1;
+    TJPEGFileDecompressor* JPEGFileDecompressor1;
+    vcl::TColorDialog* ColorDialog1;
+    vcl::TFontDialog* FontDialog1;
+    vcl::TSaveDialog* SaveDialog1;
 
-    // The capture road.
+    // MainCapture.cpp: the capture road, and the capture key's choice.
     void WMCaptureKey(WPARAM wParam, LPARAM lParam);
     void RequestCapture(bool Active, bool Client, HWND Wnd);
     void image2Capture(TObject* Sender);
     void byHandleItemClick(TObject* Sender);
     void byTitleItemClick(TObject* Sender);
-    void LoadAddon(const std::string& Path);
-    void UnloadAddon();
-    // The add-ons of the program directory, found by name without regard to case as modules
-    // are: AddonProgramPath and RunAddonProgram, and the library loaded when it is there.
-    void CheckAddonProgram();
-    void LoadAddonIfPresent();
     void RunCommandLine(const std::string& CommandLine);
+    void SetCaptureKey(uint16_t Key);
+    void PrintScreenItemClick(TObject*) { SetCaptureKey(VK_SNAPSHOT); }
+    void F5ItemClick(TObject*) { SetCaptureKey(VK_F5); }
+    void F6ItemClick(TObject*) { SetCaptureKey(VK_F6); }
+    void F7ItemClick(TObject*) { SetCaptureKey(VK_F7); }
+    void F8ItemClick(TObject*) { SetCaptureKey(VK_F8); }
+    // What keeps the capture key from working (the library is missing, another program holds
+    // the key) is shown until it works: on a line of the capture-key submenu and on the status
+    // line whenever no hint is shown. The timer looks again while the library is bound.
+    void ShowCaptureKeyState();
+    // The capture key to the hot-key library, as remote command -9 does it too.
+    void RegisterCaptureKey();
+    const std::string& CaptureKeyTrouble() const { return keyTrouble_; }
+    QAction* CaptureKeyStateItem;
+    vcl::TTimer* CaptureKeyTimer;
 
-    // The file list and the preview.
+    // MainPreview.cpp: the file list and the preview.
     void FileListBox1Click(TObject* Sender);
     void ClearPreview();
     // Sizes the preview's frame to the picture fitted into the preview box.
     void FitPreviewPanel();
     void RefreshItemClick(TObject* Sender);
     void JPEGFileDecompressor1JPEGComment(TJPEGBase* Sender, const char* Comment);
+    std::string ModifiedFileName; // "" when no unsaved edit is pending
+    // Of the last JPEG file that any window loaded.
+    std::string LastJPGComment;
+    vcl::HCURSOR SavedCursor = vcl::crDefault;
 
-    // Saving images.
+    // MainSave.cpp: saving images.
     // With NextFree the image is a new file (a capture): it never replaces one, and when another
     // program takes FileName first it goes under the name that NextFree gives.
     int16_t SaveImageToFile(const std::string& FileName, const vcl::TNextFreeName& NextFree = {});
@@ -112,10 +135,11 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void SaveToFileButtonClick(TObject* Sender);
     void CompactmemoryItemClick(TObject* Sender);
 
-    // The JPEG settings window and the JPEG comment.
+    // MainJPEG.cpp: the JPEG settings window and the JPEG comment.
     void JPEGSettingsItemClick(TObject* Sender);
     void SetJPGCopyrightItemClick(TObject* Sender);
-    // Image file operations and reports.
+
+    // MainFiles.cpp: image file operations.
     void DeleteButtonClick(TObject* Sender);
     void CopyButtonClick(TObject* Sender);
     void CopyPictureToClipboard(const std::string& FileName, const vcl::TPicture& Picture);
@@ -125,19 +149,23 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void DeleteCorruptFilesItemClick(TObject* Sender);
     void ResequenceItemClick(TObject* Sender);
     void ResequenceFiles();
+
+    // MainReports.cpp: reports.
     void ImageFileSizeInformationItemClick(TObject* Sender);
     void SystemColorDepthItemClick(TObject* Sender);
     void ListAllImageFilesItemClick(TObject* Sender);
 
-    // The full-screen view, the slide show and the image viewer.
+    // MainView.cpp: the full-screen view, the slide show, the image viewer and the fit toggle.
     void FullViewButtonClick(TObject* Sender);
     void image2MouseDown(TObject* Sender, vcl::TMouseButton Button, int X, int Y);
     void FileListBox1DblClick(TObject* Sender);
     void FileListBox1KeyDown(TObject* Sender, uint16_t& Key, vcl::TShiftState Shift);
     void ViewAllImageFilesItemClick(TObject* Sender);
     void ViewOtherFilesItemClick(TObject* Sender);
+    void FitFullViewtoScreenItemClick(TObject* Sender);
 
-    // Editing the preview picture: caption, resize, inversion, crop, the reminder and its font.
+    // MainEdit.cpp: editing the preview picture (caption, resize, inversion), the reminder and
+    // the caption font. Crop.cpp: the crop command.
     void CaptionButtonClick(TObject* Sender);
     void resizebuttonClick(TObject* Sender);
     void ResizeImage(float Factor);
@@ -147,7 +175,7 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void ShowReminderItemClick(TObject* Sender);
     void ShowModifiedReminder();
 
-    // Printing, the printer set-up and the page setup window.
+    // MainPrint.cpp: printing and the printer set-up. Pagsetup.cpp: the page setup window.
     void PrintImage();
     void PrintButtonClick(TObject* Sender);
     void PrintAllImageFilesItemClick(TObject* Sender); // Sender nil: no question
@@ -155,28 +183,10 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void PrinterSetupItemClick(TObject* Sender);
     void PageSetupItemClick(TObject* Sender);
     vcl::TPrinterSetupDialog* PrinterSetupDialog1;
+    // Set by the abort command, cleared when a print command starts.
+    bool PrintAbortRequested = false;
 
-    void ResetConfigurationItemClick(TObject* Sender);
-    void DefaultsItemClick(TObject* Sender);
-
-    void SetCaptureKey(uint16_t Key);
-    void PrintScreenItemClick(TObject*) { SetCaptureKey(VK_SNAPSHOT); }
-    void F5ItemClick(TObject*) { SetCaptureKey(VK_F5); }
-    void F6ItemClick(TObject*) { SetCaptureKey(VK_F6); }
-    void F7ItemClick(TObject*) { SetCaptureKey(VK_F7); }
-    void F8ItemClick(TObject*) { SetCaptureKey(VK_F8); }
-
-    void BindHotKeyLibrary();
-    void FreeHotKeyLibrary();
-    // What keeps the capture key from working (the library is missing, another program holds
-    // the key) is shown until it works: on a line of the capture-key submenu and on the status
-    // line whenever no hint is shown. The timer looks again while the library is bound.
-    void ShowCaptureKeyState();
-    const std::string& CaptureKeyTrouble() const { return keyTrouble_; }
-    QAction* CaptureKeyStateItem;
-    vcl::TTimer* CaptureKeyTimer;
-
-    // Interface colours and toggles, running programs and the notes, the about box.
+    // MainInterface.cpp: interface colours, toggles and their defaults.
     void MainWindowItemClick(TObject* Sender);
     void StatusLineItemClick(TObject* Sender);
     void HintColorItemClick(TObject* Sender);
@@ -185,46 +195,76 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     void FileListBoxTextItemClick(TObject* Sender);
     void ShowStatusBarItemClick(TObject* Sender);
     void ShowApplicationHintsItemClick(TObject* Sender);
-    void FitFullViewtoScreenItemClick(TObject* Sender);
     void HideWindowScreenCopyingItemClick(TObject* Sender);
+    void DefaultsItemClick(TObject* Sender);
+
+    // MainPrograms.cpp: running programs, the notes, the about box.
     void exebuttonClick(TObject* Sender);
     void EditNotesItemClick(TObject* Sender);
     void HelpAbout(TObject* Sender);
     vcl::TOpenDialog* OpenDialog1;
     TControlMenuItem* ControlMenuItem1;
 
-    TJPEGFileCompressor* JPEGFileCompressor1;
-    TJPEGFileDecompressor* JPEGFileDecompressor1;
-    vcl::TColorDialog* ColorDialog1;
-    vcl::TFontDialog* FontDialog1;
-    vcl::TSaveDialog* SaveDialog1;
-
-    // The JPEG settings into the codec components, as the start and the reset do it.
-    void ApplyJPEGSettingsToCodec();
-
   private:
+    // Main.cpp
     void WireHandlers();
+    void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // MainCapture.cpp
+    void WireCaptureCommands();
+    std::string keyTrouble_;
+    QAction* captureKeyStateSeparator_;
+
+    // MainPreview.cpp
+    void WirePreviewCommands();
+    // The list's names, first to last.
+    std::vector<std::string> ListedNames() const;
+
+    // MainSave.cpp
+    void WireSaveCommands();
+    // The bitmap the preview shows; nullptr when it holds none.
+    vcl::TBitmap* PreviewBitmap();
+    void WriteImage(const std::string& FileName, bool asJPEG, const vcl::TNextFreeName& NextFree);
+
+    // MainJPEG.cpp
+    void WireJPEGCommands();
+
+    // MainFiles.cpp
+    void WireFileCommands();
+    // A typed new name applied to a stored file. Asked is the file's identity before the
+    // question: a name that meanwhile holds another file is not renamed.
+    bool RenameStoredFile(const std::string& OldName, const std::string& Typed,
+                          const std::optional<vcl::TFileIdentity>& Asked);
+
+    // MainReports.cpp
+    void WireReportCommands();
+
+    // MainView.cpp
     void WireViewCommands();
+
+    // MainEdit.cpp
     void WireEditCommands();
-    void WireInterfaceCommands();
     // The last steps of every edit; Refit sizes the preview's panel to the new picture.
     void FinishEdit(bool Refit);
     // The preview takes over the edited pixels; a loaded JPEG picture stays one.
     void TakeOverPicture(const vcl::TBitmap& Result);
+    // The caption font as the settings give it.
+    static vcl::TFont CaptionFont();
+
+    // MainPrint.cpp
     void WirePrintCommands();
-    void DispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void RegisterCaptureKey();
-    // The bitmap the preview shows; nullptr when it holds none.
-    vcl::TBitmap* PreviewBitmap();
-    void WriteImage(const std::string& FileName, bool asJPEG, const vcl::TNextFreeName& NextFree);
-    // Image file operations: their wiring, and a typed new name applied to a stored file.
-    void WireFileCommands();
-    // Asked is the file's identity before the question: a name that meanwhile holds another
-    // file is not renamed.
-    bool RenameStoredFile(const std::string& OldName, const std::string& Typed,
-                          const std::optional<vcl::TFileIdentity>& Asked);
-    std::string keyTrouble_;
-    QAction* captureKeyStateSeparator_;
+
+    // MainInterface.cpp
+    void WireInterfaceCommands();
+    // The six interface colours painted on the controls that show them.
+    void PaintInterfaceColors(const TSettings& colors);
+    void PaintMainWindowColor(vcl::TColor color);
+    void PaintHeadingsColor(vcl::TColor color);
+    void ShowStatusBar(bool on);
+    void ShowApplicationHints(bool on);
+
+    // MainPrograms.cpp
+    void WireProgramCommands();
 };
 
 extern TMainForm* MainForm;

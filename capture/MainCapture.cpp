@@ -1,7 +1,6 @@
-// The main window's side of the capture road: the capture key, captures on request, storing
-// each grab under the next number, and the add-ons that receive it.
+// The main window's side of the capture road: the capture key and its choice, captures on
+// request, and each grab handed to the image store.
 #include "Config.h"
-#include "ImageStore.h"
 #include "Main.h"
 #include "Utils.h"
 
@@ -15,16 +14,40 @@
 
 #include <QApplication>
 
-#include <unistd.h>
-
 using namespace vcl;
 
-HMODULE AddonLibraryHandle = nullptr;
-bool AddonLoadFailed = false;
-bool AddonLoaded = false;
-TOnDaxoSave ondaxosave = nullptr;
-std::string AddonProgramPath;
-bool RunAddonProgram = false;
+const std::array<TCaptureKey, 5> CaptureKeys = {{
+    {VK_SNAPSHOT, "Print Screen", &Ui::TMainForm::PrintScreenItem, &TMainForm::PrintScreenItemClick,
+     rcKeyPrintScreen},
+    {VK_F5, "F5", &Ui::TMainForm::F5Item, &TMainForm::F5ItemClick, rcKeyF5},
+    {VK_F6, "F6", &Ui::TMainForm::F6Item, &TMainForm::F6ItemClick, rcKeyF6},
+    {VK_F7, "F7", &Ui::TMainForm::F7Item, &TMainForm::F7ItemClick, rcKeyF7},
+    {VK_F8, "F8", &Ui::TMainForm::F8Item, &TMainForm::F8ItemClick, rcKeyF8},
+}};
+
+namespace {
+// The capture key of the virtual key; Print Screen for any other value.
+const TCaptureKey& CaptureKeyOf(uint16_t key) {
+    for (const TCaptureKey& k : CaptureKeys)
+        if (k.Key == key) return k;
+    return CaptureKeys[0];
+}
+} // namespace
+
+void TMainForm::WireCaptureCommands() {
+    image2->OnCapture = [this](TObject* s) { image2Capture(s); };
+    OnClick(byHandleItem, this, &TMainForm::byHandleItemClick);
+    OnClick(byTitleItem, this, &TMainForm::byTitleItemClick);
+    for (const TCaptureKey& k : CaptureKeys)
+        OnClick(this->*k.Item, this, k.Handler);
+    captureKeyStateSeparator_ = SetScreenCopyKeyItem->addSeparator();
+    CaptureKeyStateItem = SetScreenCopyKeyItem->addAction(QString());
+    CaptureKeyStateItem->setEnabled(false);
+    for (QAction* a : {captureKeyStateSeparator_, CaptureKeyStateItem})
+        a->setVisible(false);
+    CaptureKeyTimer = new TTimer(this);
+    CaptureKeyTimer->OnTimer = [this](TObject*) { ShowCaptureKeyState(); };
+}
 
 void TMainForm::WMCaptureKey(WPARAM wParam, LPARAM lParam) {
     image2->WActiveWindow = BitIsSet(lParam, AltHeldBit);
@@ -41,8 +64,12 @@ void TMainForm::RequestCapture(bool Active, bool Client, HWND Wnd) {
 }
 
 void TMainForm::image2Capture(TObject*) {
-    std::optional<int32_t> number = NextFreeCaptureNumber(Settings.CaptureCounter, ImageDir);
-    if (!number) {
+    const TImageStore::TStoredCapture stored = ImageStore.StoreCapture(
+        [this](const std::string& path, const TNextFreeName& nextFree) {
+            return SaveImageToFile(path, nextFree) == srWritten;
+        },
+        Addons);
+    if (stored.StoreFull) {
         // Every name is taken: nothing may be overwritten.
         MessageBeep(MB_ICONEXCLAMATION);
         MessageDlg(
@@ -52,28 +79,9 @@ void TMainForm::image2Capture(TObject*) {
             mtError, mbOK, 0);
         return;
     }
-    Settings.CaptureCounter = *number;
-    std::string Name = ImageDir + "/" + CaptureFileName(*number);
-    // Another instance sharing the store may take the number between the look and the file
-    // put in place: the capture then goes on to the next free number.
-    auto nextFree = [&Name](const std::string&) -> std::string {
-        std::optional<int32_t> next = NextFreeCaptureNumber(Settings.CaptureCounter, ImageDir);
-        if (!next) return {};
-        Settings.CaptureCounter = *next;
-        return Name = ImageDir + "/" + CaptureFileName(*next);
-    };
-
-    if (SaveImageToFile(Name, nextFree) != srWritten) {
-        Settings.CaptureCounter = PreviousCaptureNumber(Settings.CaptureCounter);
-        return;
-    }
-    // The add-ons get the file's real path: an upper-cased one names no file here.
-    if (AddonLoaded && ondaxosave) {
-        if (ondaxosave(Name.c_str()) != 0) ::unlink(Name.c_str());
-        ClearPreview();
-    }
-    if (RunAddonProgram && FileExists(Name))
-        RunCommandLine(win::QuoteArgument(AddonProgramPath) + " " + win::QuoteArgument(Name));
+    // The list shows what the add-on library left.
+    if (stored.LibraryTold) ClearPreview();
+    RunCommandLine(stored.AddonCommandLine);
 }
 
 namespace {
@@ -111,46 +119,6 @@ void TMainForm::byTitleItemClick(TObject*) {
     }
 }
 
-void TMainForm::LoadAddon(const std::string& Path) {
-    AddonLoaded = false;
-    ondaxosave = nullptr;
-    if (!AddonLibraryHandle && !AddonLoadFailed) {
-        AddonLibraryHandle = LoadLibrary(Path);
-        AddonLoadFailed = !AddonLibraryHandle;
-    }
-    if (AddonLibraryHandle) {
-        AddonLoaded = true;
-        ondaxosave =
-            reinterpret_cast<TOnDaxoSave>(GetProcAddress(AddonLibraryHandle, "ondaxosave"));
-    }
-}
-
-namespace {
-std::optional<std::string> AddonFile(const char* name) {
-    std::optional<std::string> path = win::FindInDirectory(ProgramDir, name);
-    return path && FileExists(*path) ? path : std::nullopt;
-}
-} // namespace
-
-void TMainForm::CheckAddonProgram() {
-    const char* const name = "daxoaexe.exe";
-    std::optional<std::string> program = AddonFile(name);
-    AddonProgramPath = program.value_or(ProgramDir + name);
-    RunAddonProgram = program.has_value();
-}
-
-void TMainForm::LoadAddonIfPresent() {
-    if (std::optional<std::string> library = AddonFile("daxoadll.dll")) LoadAddon(*library);
-}
-
-void TMainForm::UnloadAddon() {
-    FreeLibrary(AddonLibraryHandle);
-    AddonLibraryHandle = nullptr;
-    AddonLoadFailed = false;
-    AddonLoaded = false;
-    ondaxosave = nullptr;
-}
-
 void TMainForm::RunCommandLine(const std::string& CommandLine) {
     if (CommandLine.empty()) return;
     HCURSOR previous = SetCursor(WaitCursor);
@@ -160,4 +128,35 @@ void TMainForm::RunCommandLine(const std::string& CommandLine) {
         std::vector<std::string> words = win::SplitCommandLine(CommandLine);
         StatusLine->SetCaption("Could not start " + (words.empty() ? CommandLine : words[0]));
     }
+}
+
+void TMainForm::SetCaptureKey(uint16_t Key) {
+    const TCaptureKey& chosen = CaptureKeyOf(Key);
+    Settings.CaptureKey = chosen.Key;
+    for (const TCaptureKey& k : CaptureKeys)
+        (this->*k.Item)->setChecked(&k == &chosen);
+    RegisterCaptureKey();
+}
+
+void TMainForm::RegisterCaptureKey() {
+    HotKeyLibrary.Register(Handle(), WM_CAPTUREKEY, Settings.CaptureKey);
+    ShowCaptureKeyState();
+}
+
+void TMainForm::ShowCaptureKeyState() {
+    std::string trouble;
+    if (!HotKeyLibrary.Bound())
+        trouble = "The capture key is off: " + std::string(THotKeyLibrary::HotKeyLibraryName) +
+                  " could not be loaded.";
+    else if (HotKeyLibrary.KeyTaken())
+        trouble = std::string(CaptureKeyOf(Settings.CaptureKey).Name) +
+                  " is taken by another program: choose another key.";
+    // The library takes the key as soon as it is free; the timer sees when it has.
+    CaptureKeyTimer->SetEnabled(HotKeyLibrary.Bound());
+    if (trouble == keyTrouble_) return;
+    if (StatusLine->Caption() == keyTrouble_) StatusLine->SetCaption(trouble);
+    keyTrouble_ = trouble;
+    CaptureKeyStateItem->setText(vcl::FromAnsi(trouble));
+    for (QAction* a : {captureKeyStateSeparator_, CaptureKeyStateItem})
+        a->setVisible(!trouble.empty());
 }

@@ -16,11 +16,6 @@ TBitmap NewDisplayBitmap(int width, int height) {
     return WhiteBitmap(width, height, win::GetDeviceCaps(win::BITSPIXEL));
 }
 
-TFont CaptionFont() {
-    return {Settings.CaptionFontName, Settings.CaptionFontSize, Settings.CaptionFontStyle,
-            Settings.CaptionFontColor};
-}
-
 // The picture the preview holds now; an emptied preview counts as 0 x 0 pixels.
 TBitmap CurrentPicture(TImage& image) {
     TBitmap* bitmap = image.Picture().Bitmap();
@@ -30,18 +25,20 @@ TBitmap CurrentPicture(TImage& image) {
 } // namespace
 
 void TMainForm::WireEditCommands() {
-    auto wire = [this](auto* control, void (TMainForm::*handler)(TObject*)) {
-        OnClick(control, this, [this, handler](TObject* s) { (this->*handler)(s); });
-    };
-    wire(CaptionButton, &TMainForm::CaptionButtonClick);
-    wire(AddCaptionItem, &TMainForm::CaptionButtonClick);
-    wire(resizebutton, &TMainForm::resizebuttonClick);
-    wire(ResizeItem, &TMainForm::resizebuttonClick);
-    wire(cropbutton, &TMainForm::cropbuttonClick);
-    wire(CropItem, &TMainForm::cropbuttonClick);
-    wire(InvertColorsItem, &TMainForm::InvertColorsItemClick);
-    wire(ImageCaptionItem, &TMainForm::ImageCaptionItemClick);
-    wire(ShowReminderItem, &TMainForm::ShowReminderItemClick);
+    OnClick(CaptionButton, this, &TMainForm::CaptionButtonClick);
+    OnClick(AddCaptionItem, this, &TMainForm::CaptionButtonClick);
+    OnClick(resizebutton, this, &TMainForm::resizebuttonClick);
+    OnClick(ResizeItem, this, &TMainForm::resizebuttonClick);
+    OnClick(cropbutton, this, &TMainForm::cropbuttonClick);
+    OnClick(CropItem, this, &TMainForm::cropbuttonClick);
+    OnClick(InvertColorsItem, this, &TMainForm::InvertColorsItemClick);
+    OnClick(ImageCaptionItem, this, &TMainForm::ImageCaptionItemClick);
+    OnClick(ShowReminderItem, this, &TMainForm::ShowReminderItemClick);
+}
+
+TFont TMainForm::CaptionFont() {
+    return {Settings.CaptionFontName, Settings.CaptionFontSize, Settings.CaptionFontStyle,
+            Settings.CaptionFontColor};
 }
 
 void TMainForm::TakeOverPicture(const TBitmap& Result) {

@@ -11,8 +11,6 @@
 #include <vcl/Text.h>
 #include <win/Sound.h>
 
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
@@ -27,10 +25,6 @@ bool Confirmed(const TDialogText& question) {
     return MessageDlg(question, mtConfirmation, mbYes | mbNo, 0) == mrYes;
 }
 
-std::string InStore(const TFileListBox& list, const std::string& name) {
-    return list.Directory() + "/" + name;
-}
-
 TDialogText RenameCaption(const std::string& oldName) {
     return "Rename File: " + TDialogText::Path(UpperCasePath(oldName));
 }
@@ -43,25 +37,18 @@ int IndexOf(const TFileListBox& list, const std::string& name) {
 } // namespace
 
 void TMainForm::WireFileCommands() {
-    auto wire = [this](auto* control, void (TMainForm::*handler)(TObject*)) {
-        OnClick(control, this, [this, handler](TObject* s) { (this->*handler)(s); });
-    };
-    wire(DeleteButton, &TMainForm::DeleteButtonClick);
-    wire(DeleteItem, &TMainForm::DeleteButtonClick);
-    wire(CopyButton, &TMainForm::CopyButtonClick);
-    wire(CopyItem, &TMainForm::CopyButtonClick);
-    wire(RenameButton, &TMainForm::RenameButtonClick);
-    wire(RenameAllImageFilesItem, &TMainForm::RenameAllImageFilesItemClick);
-    wire(SpeedButton9, &TMainForm::RenameAllImageFilesItemClick);
-    wire(DeleteAllImageFilesItem, &TMainForm::DeleteAllImageFilesItemClick);
-    wire(SpeedButton10, &TMainForm::DeleteAllImageFilesItemClick);
-    wire(ResequenceItem, &TMainForm::ResequenceItemClick);
-    wire(SpeedButton11, &TMainForm::ResequenceItemClick);
-    wire(DeleteCorruptFilesItem, &TMainForm::DeleteCorruptFilesItemClick);
-    wire(ListAllImageFilesItem, &TMainForm::ListAllImageFilesItemClick);
-    wire(SpeedButton16, &TMainForm::ImageFileSizeInformationItemClick);
-    wire(SystemColorDepthItem, &TMainForm::SystemColorDepthItemClick);
-    wire(SpeedButton17, &TMainForm::SystemColorDepthItemClick);
+    OnClick(DeleteButton, this, &TMainForm::DeleteButtonClick);
+    OnClick(DeleteItem, this, &TMainForm::DeleteButtonClick);
+    OnClick(CopyButton, this, &TMainForm::CopyButtonClick);
+    OnClick(CopyItem, this, &TMainForm::CopyButtonClick);
+    OnClick(RenameButton, this, &TMainForm::RenameButtonClick);
+    OnClick(RenameAllImageFilesItem, this, &TMainForm::RenameAllImageFilesItemClick);
+    OnClick(SpeedButton9, this, &TMainForm::RenameAllImageFilesItemClick);
+    OnClick(DeleteAllImageFilesItem, this, &TMainForm::DeleteAllImageFilesItemClick);
+    OnClick(SpeedButton10, this, &TMainForm::DeleteAllImageFilesItemClick);
+    OnClick(ResequenceItem, this, &TMainForm::ResequenceItemClick);
+    OnClick(SpeedButton11, this, &TMainForm::ResequenceItemClick);
+    OnClick(DeleteCorruptFilesItem, this, &TMainForm::DeleteCorruptFilesItemClick);
 }
 
 void TMainForm::DeleteButtonClick(TObject*) {
@@ -96,19 +83,19 @@ void TMainForm::CopyPictureToClipboard(const std::string& FileName, const TPictu
 
 bool TMainForm::RenameStoredFile(const std::string& OldName, const std::string& Typed,
                                  const std::optional<TFileIdentity>& Asked) {
-    const std::string NewName = RemoveSpaces(Typed);
-    // A typed name must not lead out of the store, nor hide the file from the list.
-    if (!IsPlainFileName(NewName)) {
-        MessageDlg("Invalid file name: \"" + TDialogText::Path(NewName) +
+    switch (ImageStore.Rename(OldName, Typed, Asked)) {
+    case TImageStore::rnRenamed:
+        return true;
+    case TImageStore::rnNotPlain:
+        MessageDlg("Invalid file name: \"" + TDialogText::Path(TImageStore::TypedName(Typed)) +
                        "\". Enter a plain file name (without \"/\", not starting with \".\") "
                        "to keep the file in the image store.",
                    mtWarning, mbOK, 0);
         return false;
+    case TImageStore::rnRefused:
+        break;
     }
-    // A changed format is the conversion's business.
-    if (UpperCase(ExtractFileExt(NewName)) != UpperCase(ExtractFileExt(OldName))) return false;
-    if (FileIdentity(InStore(*FileListBox1, OldName)) != Asked) return false;
-    return TStoreNames(FileListBox1->Directory()).Rename(OldName, NewName);
+    return false;
 }
 
 void TMainForm::RenameButtonClick(TObject*) {
@@ -127,9 +114,7 @@ void TMainForm::RenameAllImageFilesItemClick(TObject*) {
     ClearPreview();
     // The names as they are now: a command that runs while a question is open may read the
     // list again, so positions taken now would not hold.
-    std::vector<std::string> names;
-    for (int i = 0; i < FileListBox1->Count(); ++i)
-        names.push_back(FileListBox1->Item(i));
+    const std::vector<std::string> names = ListedNames();
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string& OldName = names[i];
         int index = IndexOf(*FileListBox1, OldName);
@@ -142,7 +127,7 @@ void TMainForm::RenameAllImageFilesItemClick(TObject*) {
             image2->Invalidate();
             Panel1->resize(PreviewPanelWidth, PreviewPanelHeight);
         }
-        const std::optional<TFileIdentity> asked = FileIdentity(InStore(*FileListBox1, OldName));
+        const std::optional<TFileIdentity> asked = FileIdentity(ImageStore.PathOf(OldName));
         std::string Typed = OldName;
         if (InputPathQuery(RenameCaption(OldName), RenamePrompt, Typed)) {
             RenameStoredFile(OldName, Typed, asked);
@@ -159,8 +144,8 @@ void TMainForm::DeleteAllImageFilesItemClick(TObject* Sender) {
     if (FileListBox1->Count() == 0) return;
     // The files as the question finds them: what arrives or changes while it is open stays.
     std::vector<std::pair<std::string, std::optional<TFileIdentity>>> files;
-    for (int i = 0; i < FileListBox1->Count(); ++i) {
-        std::string path = InStore(*FileListBox1, FileListBox1->Item(i));
+    for (const std::string& name : ListedNames()) {
+        std::string path = ImageStore.PathOf(name);
         files.emplace_back(path, FileIdentity(path));
     }
     if (Sender && !Confirmed("Delete all image files?")) return;
@@ -179,18 +164,11 @@ void TMainForm::DeleteCorruptFilesItemClick(TObject* Sender) {
     const int Count = FileListBox1->Count();
     for (int i = 0; i < Count; ++i) {
         FileListBox1->SelectItem(i);
-        const std::string fileName = FileListBox1->FileName();
         // The last file's picture is let go first: a large one would otherwise be held twice.
         image2->Picture().Clear();
-        try {
-            image2->Picture().LoadFromFile(fileName);
-        } catch (const EInvalidGraphic&) {
-            // Only a reader's proof that the contents cannot be decoded deletes a file. Lack of
-            // memory, a file that cannot be opened or read, a codec busy with another picture
-            // and anything unforeseen say nothing about the contents: the file stays.
-            DeleteFile(fileName);
-        } catch (...) {
-        }
+        ImageStore.DeleteIfCorrupt(FileListBox1->Item(i), [this](const std::string& path) {
+            image2->Picture().LoadFromFile(path);
+        });
     }
     ClearPreview();
     image2->show();
@@ -200,13 +178,10 @@ void TMainForm::DeleteCorruptFilesItemClick(TObject* Sender) {
 void TMainForm::ResequenceItemClick(TObject* Sender) {
     ClearPreview();
     if (FileListBox1->Count() == 0) {
-        Settings.CaptureCounter = -1;
+        ImageStore.ResetCounter();
         return;
     }
-    bool anyNumbered = false;
-    for (int i = 0; i < FileListBox1->Count() && !anyNumbered; ++i)
-        anyNumbered = IsNumericName(FileListBox1->Item(i));
-    if (!anyNumbered) return;
+    if (!TImageStore::AnyNumbered(ListedNames())) return;
     if (Sender && !Confirmed("Resequence existing files?")) return;
     repaint();
     SavedCursor = SetCursor(WaitCursor);
@@ -219,47 +194,15 @@ void TMainForm::ResequenceItemClick(TObject* Sender) {
     SetCursor(SavedCursor);
 }
 
-// Each rename only takes a free name, so an interrupted or failed pass loses no file; the next
-// pass numbers the same list again and retries what failed, as long as the last one got on.
 void TMainForm::ResequenceFiles() {
-    constexpr uint8_t LastPass = 255;
-    uint8_t Pass = 0;
-    bool AllRenamed;
-    int Renamed;
-    std::string Blocked, BlockedTarget, Reason;
-    do {
-        ++Pass;
-        AllRenamed = true;
-        Renamed = 0;
-        Settings.CaptureCounter = -1;
-        TStoreNames store(FileListBox1->Directory());
-        const int Count = FileListBox1->Count();
-        for (int i = 0; i < Count; ++i) {
-            const std::string Name = FileListBox1->Item(i);
-            if (!IsNumericName(Name)) continue;
-            ++Settings.CaptureCounter;
-            const std::string NewName = NumberedName(Settings.CaptureCounter, ExtractFileExt(Name));
-            if (NewName == Name) continue;
-            if (store.Rename(Name, NewName)) {
-                FileListBox1->SetItem(i, NewName);
-                ++Renamed;
-            } else {
-                if (AllRenamed) {
-                    Blocked = Name;
-                    BlockedTarget = NewName;
-                    Reason = store.Taken(NewName) ? "another file holds that name"
-                                                  : std::strerror(errno);
-                }
-                AllRenamed = false;
-            }
-        }
-    } while (!AllRenamed && Renamed > 0 && Pass < LastPass);
+    std::vector<std::string> names = ListedNames();
+    const TImageStore::TResequenced result = ImageStore.Resequence(names);
     FileListBox1->Update();
-    if (!AllRenamed) {
+    if (!result.AllRenamed) {
         MessageBeep(MB_ICONEXCLAMATION);
-        MessageDlg(Application->Title() + ": Resequencing stopped: " + TDialogText::Path(Blocked) +
-                       " cannot be renamed to " + TDialogText::Path(BlockedTarget) + " (" + Reason +
-                       ").",
+        MessageDlg(Application->Title() + ": Resequencing stopped: " +
+                       TDialogText::Path(result.Blocked) + " cannot be renamed to " +
+                       TDialogText::Path(result.BlockedTarget) + " (" + result.Reason + ").",
                    mtWarning, mbOK, 0);
     }
 }

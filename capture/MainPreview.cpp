@@ -6,12 +6,13 @@
 
 using namespace vcl;
 
-std::string ModifiedFileName;
-std::string LastJPGComment;
-HCURSOR SavedCursor = crDefault;
-
 namespace {
 constexpr size_t TextRoom = 255;
+}
+
+void TMainForm::WirePreviewCommands() {
+    FileListBox1->OnClick = [this](TObject* s) { FileListBox1Click(s); };
+    OnClick(RefreshItem, this, &TMainForm::RefreshItemClick);
 }
 
 void TMainForm::FileListBox1Click(TObject*) {
@@ -53,6 +54,13 @@ void TMainForm::ClearPreview() {
 
 void TMainForm::RefreshItemClick(TObject*) {
     ClearPreview();
+}
+
+std::vector<std::string> TMainForm::ListedNames() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < FileListBox1->Count(); ++i)
+        names.push_back(FileListBox1->Item(i));
+    return names;
 }
 
 void TMainForm::JPEGFileDecompressor1JPEGComment(TJPEGBase*, const char* Comment) {

@@ -12,8 +12,6 @@
 
 using namespace vcl;
 
-bool PrintAbortRequested = false;
-
 namespace {
 // Cuts toward zero; sizes far beyond any page are held where sums cannot overflow.
 int32_t TruncToPixels(float value) {
@@ -116,18 +114,15 @@ void TMainForm::PrinterSetupItemClick(TObject*) {
 
 void TMainForm::WirePrintCommands() {
     PrinterSetupDialog1 = new TPrinterSetupDialog(this);
-    auto wire = [this](auto* control, void (TMainForm::*handler)(TObject*)) {
-        OnClick(control, this, [this, handler](TObject* s) { (this->*handler)(s); });
-    };
-    wire(PrintItem, &TMainForm::PrintButtonClick);
-    wire(PrintButton, &TMainForm::PrintButtonClick);
-    wire(PrintAllImageFilesItem, &TMainForm::PrintAllImageFilesItemClick);
-    wire(SpeedButton8, &TMainForm::PrintAllImageFilesItemClick);
-    wire(AbortPrintingItem, &TMainForm::AbortPrintingItemClick);
-    wire(SpeedButton3, &TMainForm::AbortPrintingItemClick);
-    wire(PrinterSetupItem, &TMainForm::PrinterSetupItemClick);
-    wire(SpeedButton2, &TMainForm::PrinterSetupItemClick);
-    wire(PageSetupItem, &TMainForm::PageSetupItemClick);
-    wire(SpeedButton1, &TMainForm::PageSetupItemClick);
+    OnClick(PrintItem, this, &TMainForm::PrintButtonClick);
+    OnClick(PrintButton, this, &TMainForm::PrintButtonClick);
+    OnClick(PrintAllImageFilesItem, this, &TMainForm::PrintAllImageFilesItemClick);
+    OnClick(SpeedButton8, this, &TMainForm::PrintAllImageFilesItemClick);
+    OnClick(AbortPrintingItem, this, &TMainForm::AbortPrintingItemClick);
+    OnClick(SpeedButton3, this, &TMainForm::AbortPrintingItemClick);
+    OnClick(PrinterSetupItem, this, &TMainForm::PrinterSetupItemClick);
+    OnClick(SpeedButton2, this, &TMainForm::PrinterSetupItemClick);
+    OnClick(PageSetupItem, this, &TMainForm::PageSetupItemClick);
+    OnClick(SpeedButton1, this, &TMainForm::PageSetupItemClick);
     abortprinting->OnClick = [this](TObject* s) { AbortPrintingItemClick(s); };
 }

@@ -59,7 +59,7 @@ void TMainForm::HelpAbout(TObject*) {
     if (AboutBox) AboutBox->ShowModal();
 }
 
-void TMainForm::WireInterfaceCommands() {
+void TMainForm::WireProgramCommands() {
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->Title = "Run/Execute External Program";
     // Programs here carry no extension: the first entry takes every file.
@@ -72,21 +72,8 @@ void TMainForm::WireInterfaceCommands() {
     ControlMenuItem1->OnClick = [this](TObject* s) { HelpAbout(s); };
     ControlMenuItem1->Loaded();
 
-    auto menu = [this](QAction* item, void (TMainForm::*handler)(TObject*)) {
-        OnClick(item, this, [this, handler](TObject* s) { (this->*handler)(s); });
-        item->setEnabled(true);
-    };
-    menu(MainWindowItem, &TMainForm::MainWindowItemClick);
-    menu(StatusLineItem, &TMainForm::StatusLineItemClick);
-    menu(HintColorItem, &TMainForm::HintColorItemClick);
-    menu(HeadingsItem, &TMainForm::HeadingsItemClick);
-    menu(FileListBoxItem, &TMainForm::FileListBoxItemClick);
-    menu(FileListBoxTextItem, &TMainForm::FileListBoxTextItemClick);
-    menu(ShowStatusBarItem, &TMainForm::ShowStatusBarItemClick);
-    menu(ShowApplicationHintsItem, &TMainForm::ShowApplicationHintsItemClick);
-    menu(HideWindowScreenCopyingItem, &TMainForm::HideWindowScreenCopyingItemClick);
-    menu(EditNotesItem, &TMainForm::EditNotesItemClick);
-    menu(HelpAboutItem, &TMainForm::HelpAbout);
-    OnClick(exebutton, this, [this](TObject* s) { exebuttonClick(s); });
-    OnClick(SpeedButton18, this, [this](TObject* s) { HelpAbout(s); });
+    OnClick(exebutton, this, &TMainForm::exebuttonClick);
+    OnClick(EditNotesItem, this, &TMainForm::EditNotesItemClick);
+    OnClick(HelpAboutItem, this, &TMainForm::HelpAbout);
+    OnClick(SpeedButton18, this, &TMainForm::HelpAbout);
 }

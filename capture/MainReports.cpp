@@ -12,6 +12,13 @@
 
 using namespace vcl;
 
+void TMainForm::WireReportCommands() {
+    OnClick(SpeedButton16, this, &TMainForm::ImageFileSizeInformationItemClick);
+    OnClick(SystemColorDepthItem, this, &TMainForm::SystemColorDepthItemClick);
+    OnClick(SpeedButton17, this, &TMainForm::SystemColorDepthItemClick);
+    OnClick(ListAllImageFilesItem, this, &TMainForm::ListAllImageFilesItemClick);
+}
+
 void TMainForm::ImageFileSizeInformationItemClick(TObject*) {
     ClearPreview();
     int64_t Total = 0;
@@ -36,12 +43,10 @@ void TMainForm::ListAllImageFilesItemClick(TObject* Sender) {
     ClearPreview();
     if (FileListBox1->Count() == 0) return;
     SavedCursor = SetCursor(WaitCursor);
-    std::vector<std::string> names;
-    for (int i = 0; i < FileListBox1->Count(); ++i)
-        names.push_back(FileListBox1->Item(i));
+    const std::vector<std::string> names = ListedNames();
     const std::string report = ProgramDir + "IMGLIST.TXT";
     try {
-        WriteImageList(report, ImageDir, names, std::time(nullptr));
+        WriteImageList(report, ImageStore.Directory(), names, std::time(nullptr));
     } catch (...) {
         SetCursor(SavedCursor);
         throw;

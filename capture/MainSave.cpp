@@ -38,6 +38,15 @@ bool IsBMPName(const std::string& fileName) {
 }
 } // namespace
 
+void TMainForm::WireSaveCommands() {
+    OnClick(SaveButton, this, &TMainForm::SaveButtonClick);
+    OnClick(SaveModsItem, this, &TMainForm::SaveButtonClick);
+    OnClick(BMPJPGButton, this, &TMainForm::BMPJPGButtonClick);
+    OnClick(SaveToFileButton, this, &TMainForm::SaveToFileButtonClick);
+    OnClick(SaveToItem, this, &TMainForm::SaveToFileButtonClick);
+    OnClick(CompactmemoryItem, this, &TMainForm::CompactmemoryItemClick);
+}
+
 TBitmap* TMainForm::PreviewBitmap() {
     TBitmap* bitmap = image2->Picture().Bitmap();
     return bitmap && !bitmap->Empty() ? bitmap : nullptr;
@@ -132,8 +141,8 @@ void TMainForm::BMPJPGButtonClick(TObject*) {
     // The real path is written, and an existing file of the other format is found whatever the
     // case of its name; upper case is only in what the user is shown.
     std::string NewFile = Base + (Ext == ".BMP" ? ".jpg" : ".bmp");
-    std::optional<std::string> existing = win::FindInDirectory(ImageDir, NewFile);
-    std::string NewName = existing ? *existing : ImageDir + "/" + NewFile;
+    std::optional<std::string> existing = win::FindInDirectory(ImageStore.Directory(), NewFile);
+    std::string NewName = existing ? *existing : ImageStore.PathOf(NewFile);
     if (existing) {
         const std::optional<TFileIdentity> asked = FileIdentity(NewName);
         int answer =

@@ -47,7 +47,7 @@ void TMainForm::ViewOtherFilesItemClick(TObject*) {
     ImageViewer->FileListBox1->SetItemIndex(-1);
     if (!Settings.FitFullView) FullScreen->SetFittedStyle(false);
     // Stored files are named by their bare names.
-    EnterImageStore(ImageDir);
+    EnterImageStore(ImageStore.Directory());
 }
 
 void TMainForm::FitFullViewtoScreenItemClick(TObject*) {
@@ -59,12 +59,12 @@ void TMainForm::FitFullViewtoScreenItemClick(TObject*) {
 }
 
 void TMainForm::WireViewCommands() {
-    OnClick(FullViewButton, this, [this](TObject* s) { FullViewButtonClick(s); });
-    OnClick(SpeedButton7, this, [this](TObject* s) { ViewAllImageFilesItemClick(s); });
-    OnClick(SpeedButton12, this, [this](TObject* s) { ViewOtherFilesItemClick(s); });
-    OnClick(ViewAllImageFilesItem, this, [this](TObject* s) { ViewAllImageFilesItemClick(s); });
-    OnClick(ViewOtherFilesItem, this, [this](TObject* s) { ViewOtherFilesItemClick(s); });
-    OnClick(FitFullViewtoScreenItem, this, [this](TObject* s) { FitFullViewtoScreenItemClick(s); });
+    OnClick(FullViewButton, this, &TMainForm::FullViewButtonClick);
+    OnClick(SpeedButton7, this, &TMainForm::ViewAllImageFilesItemClick);
+    OnClick(SpeedButton12, this, &TMainForm::ViewOtherFilesItemClick);
+    OnClick(ViewAllImageFilesItem, this, &TMainForm::ViewAllImageFilesItemClick);
+    OnClick(ViewOtherFilesItem, this, &TMainForm::ViewOtherFilesItemClick);
+    OnClick(FitFullViewtoScreenItem, this, &TMainForm::FitFullViewtoScreenItemClick);
     image2->OnMouseDown = [this](TObject* s, TMouseButton b, int x, int y) {
         image2MouseDown(s, b, x, y);
     };

@@ -12,6 +12,10 @@ std::string ProgramDirOf(const std::string& currentDirectory) {
     return dir;
 }
 
+std::string ImageDirOf(const std::string& programDir) {
+    return programDir + "scrn-pix";
+}
+
 TStartSwitch StartSwitchOf(int argc, const char* const* argv) {
     if (argc < 2 || !argv[1]) return swNone;
     std::string parameter = vcl::UpperCase(argv[1]);

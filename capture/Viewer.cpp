@@ -113,7 +113,7 @@ void TImageViewer::FileListBox1Change(TObject*) {
     Label2->setText(QString());
     Label3->setText("File: ");
     Label4->setText("JPG Comment: ");
-    LastJPGComment.clear();
+    MainForm->LastJPGComment.clear();
     Label2->adjustSize();
     Label2->move(Image1->x(), Label2->y());
     const std::string fileName = FileListBox1->FileName();
@@ -131,7 +131,7 @@ void TImageViewer::FileListBox1Change(TObject*) {
         Label2->setText(FromAnsi(std::to_string(w) + "x" + std::to_string(h) + " pixels"));
         Label2->adjustSize();
         Label3->setText(FromAnsi("File: " + UpperCaseAZ(fileName)));
-        Label4->setText(FromAnsi("JPG Comment: " + LastJPGComment));
+        Label4->setText(FromAnsi("JPG Comment: " + MainForm->LastJPGComment));
         if (Image1->width() > Label2->width())
             Label2->move(Image1->x() + (Image1->width() - Label2->width()) / 2, Label2->y());
         SetCursor(savedCursor_);

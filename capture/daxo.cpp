@@ -65,10 +65,10 @@ int main(int argc, char** argv) {
             Settings.HideOnStartup = true;
         else if (startSwitch == swShow)
             Settings.HideOnStartup = false;
-        ImageDir = ProgramDir + "scrn-pix";
-        EnterImageStore(ImageDir);
+        const std::string imageDir = ImageDirOf(ProgramDir);
+        EnterImageStore(imageDir);
         // What a save cut short by a crash or a kill left behind.
-        vcl::RemoveStaleTemporaries(ImageDir);
+        vcl::RemoveStaleTemporaries(imageDir);
         Settings.VersionMajor = 2;
         Settings.VersionMinor = 2;
 

@@ -45,7 +45,7 @@ struct Figures {
 };
 
 Figures Measure(TMainForm& form) {
-    const std::string capture = ImageDir + "/00000000.bmp";
+    const std::string capture = form.ImageStore.PathOf("00000000.bmp");
     double captureTime = Time([&] {
         Settings.CaptureCounter = -1;
         form.image2->Picture().SetGraphic(std::make_unique<vcl::TBitmap>(1280, 1024, 24));
@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     RegisterJPEGFormat();
     ProgramDir = dir.Path() + "/";
     ConfigurationFile = ProgramDir + "daxocnfg.dat";
-    ImageDir = ProgramDir + "scrn-pix";
-    EnterImageStore(ImageDir);
+    const std::string imageDir = ImageDirOf(ProgramDir);
+    EnterImageStore(imageDir);
     auto* form = new TMainForm(vcl::Application);
     vcl::Application->SetMainForm(form);
     form->show();
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < StoredFiles; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "/%08d.bmp", 10000000 + i);
-        fs::create_hard_link(original, ImageDir + name);
+        fs::create_hard_link(original, imageDir + name);
     }
     Figures full = Measure(*form);
 

@@ -124,6 +124,11 @@ TShiftState ShiftStateOf(const QKeyEvent* event);
 // Wiring of Qt signals to the system's handlers, through the dispatcher.
 void OnClick(QAbstractButton* button, TObject* sender, TNotifyEvent handler);
 void OnClick(QAction* action, TObject* sender, TNotifyEvent handler);
+// A form's own handler, with the form as Sender.
+template <class Control, class Form>
+void OnClick(Control* control, Form* form, void (Form::*handler)(TObject*)) {
+    OnClick(control, form, [form, handler](TObject* s) { (form->*handler)(s); });
+}
 // "short|long": the short text becomes the pop-up hint, the long one the status-line hint.
 void SetHint(QWidget* widget, const std::string& hint);
 void SetHint(QAction* action, const std::string& hint);

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "tests/jpegcodec/TestSupport.h"
 
+#include <capture/Messages.h>
 #include <win/Messages.h>
 #include <win/WindowServices.h>
 #include <win/XConnection.h>
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT WM_REMOTECOMMAND = 1028;
 constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
 constexpr uintmax_t FullScreenFileSize = 54 + ScreenWidth * 3 * ScreenHeight;
 

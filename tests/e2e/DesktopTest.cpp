@@ -6,6 +6,7 @@
 #include "SessionManager.h"
 #include "TestSupport.h"
 
+#include <capture/Messages.h>
 #include <hotkey/KBStatus.h>
 #include <win/Messages.h>
 #include <win/XConnection.h>
@@ -24,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr UINT WM_REMOTECOMMAND = 1028;
-constexpr int32_t rcCaptureScreen = -16;
 constexpr size_t CaptureCounterOffset = 4, CaptureKeyOffset = 58;
 
 struct CaptureKey {

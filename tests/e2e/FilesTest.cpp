@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 
+#include <capture/Messages.h>
 #include <win/Messages.h>
 #include <win/WindowServices.h>
 
@@ -20,9 +21,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr UINT WM_REMOTECOMMAND = 1028;
-constexpr int32_t rcResequence = -19, rcListImages = -23;
-
 // A BMP file of one colour (0xRRGGBB), 24 bits.
 std::vector<uint8_t> SolidBmp(int width, int height, uint32_t rgb) {
     const int stride = (width * 3 + 3) & ~3;

@@ -8,6 +8,7 @@
 #include "PrintServer.h"
 #include "TestSupport.h"
 
+#include <capture/Messages.h>
 #include <win/Messages.h>
 #include <win/WindowServices.h>
 
@@ -23,8 +24,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-constexpr UINT WM_REMOTECOMMAND = 1028;
-constexpr int32_t rcClose = 0, rcPrintAll = -21, rcAbortPrinting = -22, rcListImages = -23;
 constexpr int Pictures = 3;
 
 std::string Name(int n) {

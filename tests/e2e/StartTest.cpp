@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include <capture/Messages.h>
 #include <win/Messages.h>
 #include <win/WindowServices.h>
 
@@ -83,7 +84,7 @@ TEST_F(DaxoStart, EveryWayOfClosingWritesTheConfiguration) {
          [](HWND) {
              TypeChord({"Alt_L", "F4"});
          }},
-        {"remote command 0", [](HWND w) { win::PostMessage(w, 1028, 0, 0); }},
+        {"remote command 0", [](HWND w) { win::PostMessage(w, WM_REMOTECOMMAND, rcClose, 0); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -103,7 +104,7 @@ TEST_F(DaxoStart, TheStoreIsReusedAndItsFilesStay) {
     WriteFileBytes(dir_ / "scrn-pix/00000003.bmp", {1, 2, 3});
     Program daxo(Daxo(), {}, dir_.Path());
     HWND window = Start(daxo);
-    win::PostMessage(window, 1028, 0, 0);
+    win::PostMessage(window, WM_REMOTECOMMAND, rcClose, 0);
     ASSERT_EQ(daxo.WaitExit(10s), 0);
     EXPECT_EQ(ReadFileBytes(dir_ / "scrn-pix/00000003.bmp"), (std::vector<uint8_t>{1, 2, 3}));
 }
@@ -129,7 +130,7 @@ TEST_F(DaxoStart, ASecondStartRaisesTheFirstAndEndsAtOnce) {
     EXPECT_TRUE(
         WaitUntil([&] { return !win::IsIconic(window) && win::IsWindowVisible(window); }, 5s));
 
-    win::PostMessage(window, 1028, 0, 0);
+    win::PostMessage(window, WM_REMOTECOMMAND, rcClose, 0);
     EXPECT_EQ(first.WaitExit(10s), 0);
 }
 
@@ -161,7 +162,7 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     EXPECT_TRUE(WaitUntil([&] { return win::GetNextWindow(window, GW_HWNDNEXT) == 0; }, 10s))
         << "not at the bottom of the stacking order";
 
-    win::PostMessage(window, 1028, 0, 0);
+    win::PostMessage(window, WM_REMOTECOMMAND, rcClose, 0);
     ASSERT_EQ(daxo.WaitExit(10s), 0);
     EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration(true));
 
@@ -169,7 +170,7 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     {
         Program again(Daxo(), {"-reverse", "/show"}, dir_.Path());
         HWND w = Start(again);
-        win::PostMessage(w, 1028, 0, 0);
+        win::PostMessage(w, WM_REMOTECOMMAND, rcClose, 0);
         ASSERT_EQ(again.WaitExit(10s), 0);
         EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration(true));
     }
@@ -177,7 +178,7 @@ TEST_F(DaxoStart, AHiddenStartLiesCentredBehindTheActiveWindow) {
     for (const char* arg : {"/show", ""}) {
         Program again(Daxo(), {arg}, dir_.Path());
         HWND w = Start(again);
-        win::PostMessage(w, 1028, 0, 0);
+        win::PostMessage(w, WM_REMOTECOMMAND, rcClose, 0);
         ASSERT_EQ(again.WaitExit(10s), 0);
         EXPECT_EQ(ReadFileBytes(ConfigFile()), DefaultConfiguration(false)) << arg;
     }

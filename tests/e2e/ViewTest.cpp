@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <capture/Config.h>
+#include <capture/Messages.h>
 #include <capture/Utils.h>
 #include <vcl/Graphics.h>
 #include <vcl/Text.h>
@@ -135,7 +136,7 @@ class DaxoView : public ::testing::Test {
         return main;
     }
     void Close(Program& daxo, HWND main) {
-        win::PostMessage(main, 1028, 0, 0);
+        win::PostMessage(main, WM_REMOTECOMMAND, rcClose, 0);
         EXPECT_EQ(daxo.WaitExit(10s), 0);
     }
     // Waits until the screen satisfies the check; the last grab stays in grab_.

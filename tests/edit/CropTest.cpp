@@ -65,7 +65,7 @@ TEST_F(CropWindow, CropCutsThePreviewToTheFrame) {
     EXPECT_EQ(Pixel(bmp, 199, 149), Pattern(299, 199));
     ASSERT_EQ(dialogs.History().size(), 1u);
     EXPECT_EQ(dialogs.History()[0].text, ReminderText);
-    EXPECT_EQ(ModifiedFileName, form_->FileListBox1->FileName());
+    EXPECT_EQ(form_->ModifiedFileName, form_->FileListBox1->FileName());
     EXPECT_EQ(PanelSize(), FittedPanel(200, 150));
     EXPECT_EQ(crop_->Tag, -1);
 }

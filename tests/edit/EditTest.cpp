@@ -53,8 +53,8 @@ TEST_F(EditWindow, CaptionAddsAWhiteBandWithTheTrimmedTextUnderThePicture) {
               "Image Caption|Enter the caption to insert into the image.");
     EXPECT_EQ(dialogs.History()[1].text, ReminderText);
     EXPECT_EQ(dialogs.History()[1].type, mtCustom);
-    EXPECT_EQ(ModifiedFileName, form_->FileListBox1->FileName());
-    EXPECT_FALSE(ModifiedFileName.empty());
+    EXPECT_EQ(form_->ModifiedFileName, form_->FileListBox1->FileName());
+    EXPECT_FALSE(form_->ModifiedFileName.empty());
     EXPECT_EQ(PanelSize(), FittedPanel(200, 60 + TH));
 }
 
@@ -84,7 +84,7 @@ TEST_F(EditWindow, CaptionWiderThanThePictureWidensItWithWhite) {
 TEST_F(EditWindow, CaptionCancelledEmptyOrBlankChangesNothing) {
     for (int answer = 0; answer < 3; ++answer) {
         PutPattern(30, 20);
-        ModifiedFileName = "";
+        form_->ModifiedFileName = "";
         TScriptedDialogs dialogs;
         if (answer == 0)
             dialogs.CancelInput();
@@ -94,7 +94,7 @@ TEST_F(EditWindow, CaptionCancelledEmptyOrBlankChangesNothing) {
         EXPECT_EQ(Preview()->Width(), 30);
         EXPECT_EQ(Preview()->Height(), 20);
         EXPECT_EQ(dialogs.History().size(), 1u) << "answer " << answer;
-        EXPECT_EQ(ModifiedFileName, "");
+        EXPECT_EQ(form_->ModifiedFileName, "");
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(EditWindow, CaptionTooLargeForTheDisplayReachesTheExceptionHandler) {
 TEST_F(EditWindow, ResizeAnswersThatChangeNothing) {
     for (const char* answer : {"100", "0", "-5", "1001", "5000", "$64", "abc", "", "12 ", "1"}) {
         PutPattern(100, 80);
-        ModifiedFileName = "";
+        form_->ModifiedFileName = "";
         TScriptedDialogs dialogs;
         dialogs.AnswerInput(answer);
         form_->resizebuttonClick(nullptr);
@@ -134,7 +134,7 @@ TEST_F(EditWindow, ResizeAnswersThatChangeNothing) {
         ASSERT_EQ(dialogs.History().size(), 1u) << answer;
         EXPECT_EQ(dialogs.History()[0].text,
                   "Resize Image (increase or decrease)|Enter % of previous size (1 to 1000).");
-        EXPECT_EQ(ModifiedFileName, "") << answer;
+        EXPECT_EQ(form_->ModifiedFileName, "") << answer;
     }
 }
 
@@ -184,13 +184,13 @@ TEST_F(EditWindow, ResizeRepeatsAndDropsPixelsWithoutSmoothing) {
 
 TEST_F(EditWindow, ResizeBeyondWhatTheDisplayHoldsIsRefusedQuietly) {
     PutPattern(4000, 40);
-    ModifiedFileName = "";
+    form_->ModifiedFileName = "";
     TScriptedDialogs dialogs;
     dialogs.AnswerInput("1000");
     form_->resizebuttonClick(nullptr);
     EXPECT_EQ(Preview()->Width(), 4000);
     EXPECT_EQ(dialogs.History().size(), 1u);
-    EXPECT_EQ(ModifiedFileName, "");
+    EXPECT_EQ(form_->ModifiedFileName, "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -202,7 +202,7 @@ TEST_F(EditWindow, InvertTwiceGivesThePixelsBackAndKeepsThePanel) {
     form_->InvertColorsItemClick(nullptr);
     EXPECT_EQ(Pixel(*Preview(), 5, 7), Pattern(5, 7) ^ 0xFFFFFF);
     EXPECT_EQ(Pixel(*Preview(), 39, 29), Pattern(39, 29) ^ 0xFFFFFF);
-    EXPECT_EQ(ModifiedFileName, form_->FileListBox1->FileName());
+    EXPECT_EQ(form_->ModifiedFileName, form_->FileListBox1->FileName());
     ASSERT_EQ(dialogs.History().size(), 1u);
     EXPECT_EQ(dialogs.History()[0].text, ReminderText);
     dialogs.Answer(mrOk);
@@ -268,7 +268,7 @@ TEST_F(EditWindow, SelectingTheFileAgainDropsTheEdit) {
     form_->InvertColorsItemClick(nullptr);
     form_->FileListBox1Click(nullptr);
     EXPECT_EQ(Pixel(*Preview(), 3, 4), Pattern(3, 4));
-    EXPECT_EQ(ModifiedFileName, "");
+    EXPECT_EQ(form_->ModifiedFileName, "");
 }
 
 namespace {

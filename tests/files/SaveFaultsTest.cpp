@@ -59,8 +59,6 @@ class SaveFaults : public StoreFixture {
     void TearDown() override {
         nextRename = nullptr;
         allocationLimit = 0;
-        AddonLoaded = false;
-        ondaxosave = nullptr;
         StoreFixture::TearDown();
     }
 };
@@ -72,8 +70,8 @@ TEST_F(SaveFaults, ACaptureWhoseNumberIsTakenMeanwhileGoesToTheNextFreeOne) {
     StoreBitmap("00000007.bmp", 4, 4);
     const auto seventh = ReadFileBytes(Stored("00000007.bmp"));
     told.clear();
-    AddonLoaded = true;
-    ondaxosave = RecordingAddon;
+    form_->Addons.AddonLoaded = true;
+    form_->Addons.ondaxosave = RecordingAddon;
     // Another instance sharing the store stores 00000006.bmp after this one chose that number.
     nextRename = [&](const char* from, const char* to, unsigned flags) {
         WriteFileBytes(Stored("00000006.bmp"), theirs);

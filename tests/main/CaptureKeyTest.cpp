@@ -43,7 +43,7 @@ bool Shown(QAction* item) {
 } // namespace
 
 TEST_F(MainWindowWithHotKeys, AKeyTakenElsewhereIsShownUntilItIsFreeAndCapturesAgain) {
-    ASSERT_NE(KBRegister, nullptr);
+    ASSERT_NE(form_->HotKeyLibrary.KBRegister, nullptr);
     EXPECT_FALSE(Shown(form_->CaptureKeyStateItem));
     KeyHeldElsewhere f8("F8");
     form_->SetCaptureKey(VK_F8);

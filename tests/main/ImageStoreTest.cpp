@@ -1,8 +1,9 @@
-// The numbering of the image store.
+// The numbering of the image store, and the counter as a capture takes and gives back numbers.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 
+#include <capture/Addons.h>
 #include <capture/ImageStore.h>
 
 #include <filesystem>
@@ -50,4 +51,29 @@ TEST(ImageStore, TheNextFreeNumberSkipsWhatIsStored) {
     TempDir dir;
     std::filesystem::create_directory(dir / "00000000.bmp");
     EXPECT_EQ(NextFreeCaptureNumber(-1, dir.Path()), 1);
+}
+
+// A failure that the saving routine reports with a result gives the number back; any other
+// failure goes on to the caller and leaves the counter where the number was taken.
+TEST(ImageStore, OnlyAFailureWithAResultGivesTheNumberBack) {
+    TempDir dir;
+    int32_t counter = 5;
+    TImageStore store(dir.Path(), counter);
+    const TAddons none(dir.Path() + "/");
+    store.StoreCapture([](const std::string&, const vcl::TNextFreeName&) { return false; }, none);
+    EXPECT_EQ(counter, 5);
+    EXPECT_THROW(store.StoreCapture([](const std::string&, const vcl::TNextFreeName&)
+                                        -> bool { throw vcl::EInvalidGraphic("unforeseen"); },
+                                    none),
+                 vcl::EInvalidGraphic);
+    EXPECT_EQ(counter, 6);
+    std::string written;
+    store.StoreCapture(
+        [&](const std::string& path, const vcl::TNextFreeName&) {
+            written = path;
+            return true;
+        },
+        none);
+    EXPECT_EQ(written, dir / "00000007.bmp");
+    EXPECT_EQ(counter, 7);
 }

@@ -29,7 +29,7 @@ TEST_F(MainWindow, QualitiesChooseTheCodecOptions) {
     for (const Decompression& c : decompression) {
         SCOPED_TRACE(static_cast<int>(c.d));
         Settings.DecompressionQuality = c.d;
-        ApplyJPEGSettings(*form_);
+        ApplyJPEGSettings(*form_->JPEGFileCompressor1, *form_->JPEGFileDecompressor1);
         TJPEGFileDecompressor& d = *form_->JPEGFileDecompressor1;
         EXPECT_EQ(d.DCTMethod(), c.dct);
         EXPECT_EQ(d.DitherMode(), c.dither);
@@ -46,7 +46,7 @@ TEST_F(MainWindow, QualitiesChooseTheCodecOptions) {
     for (const Compression& c : compression) {
         SCOPED_TRACE(static_cast<int>(c.c));
         Settings.CompressionQuality = c.c;
-        ApplyJPEGSettings(*form_);
+        ApplyJPEGSettings(*form_->JPEGFileCompressor1, *form_->JPEGFileDecompressor1);
         EXPECT_EQ(form_->JPEGFileCompressor1->DCTMethod(), c.dct);
         EXPECT_EQ(form_->JPEGFileCompressor1->OptimizeCoding(), c.optimize);
     }

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <map>
 
 using namespace vcl;
 using namespace testing_support;
@@ -30,11 +31,11 @@ TEST_F(MainWindow, AppExceptionClearsThePreviewAndWarns) {
     dialogs.Answer(mrOk);
     PutPicture(50, 50);
     form_->Panel1->resize(54, 54);
-    ModifiedFileName = "x";
+    form_->ModifiedFileName = "x";
     Application->Dispatch([] { throw EInOutError("Disk full", 28); });
     EXPECT_TRUE(form_->image2->Picture().Empty());
     EXPECT_EQ(PanelSize(), QSize(130, 130));
-    EXPECT_EQ(ModifiedFileName, "");
+    EXPECT_EQ(form_->ModifiedFileName, "");
     ASSERT_EQ(dialogs.History().size(), 1u);
     EXPECT_EQ(dialogs.History()[0].text, "Disk full");
     EXPECT_EQ(dialogs.History()[0].type, mtWarning);
@@ -65,6 +66,35 @@ TEST_F(MainWindow, TheCaptureKeyMenuShowsOneKeyAndFallsBackToPrintScreen) {
     EXPECT_EQ(checked(), (std::vector<bool>{true, false, false, false, false}));
     form_->WMRemoteCommand(rcKeyF5);
     EXPECT_EQ(checked(), (std::vector<bool>{false, true, false, false, false}));
+}
+
+// Each command code has one action: in the table of commands, or as a capture key's code.
+TEST(RemoteCommands, EveryCommandCodeHasOneAction) {
+    std::map<int32_t, int> actions;
+    for (const TRemoteCommand& command : RemoteCommands)
+        ++actions[command.Code];
+    for (const TCaptureKey& key : CaptureKeys)
+        ++actions[key.RemoteCode];
+    for (int32_t code = rcKeyF8; code <= rcClose; ++code) {
+        const bool start = code == rcStartProgram || code == rcStartHidden || code == rcStartShown;
+        EXPECT_EQ(actions[code], start ? 0 : 1) << code;
+    }
+    EXPECT_EQ(actions.size(), 31u) << "a code outside 0 to -30";
+}
+
+// A capture key's menu item, its handler and its remote code choose the same key and mark it.
+TEST_F(MainWindow, EachCaptureKeyIsChosenAlikeByItsItemAndItsCode) {
+    for (const TCaptureKey& key : CaptureKeys) {
+        SCOPED_TRACE(key.Name);
+        form_->SetCaptureKey(key.Key == VK_F8 ? VK_F7 : VK_F8);
+        (form_->*key.Item)->trigger();
+        EXPECT_EQ(Settings.CaptureKey, key.Key);
+        EXPECT_TRUE((form_->*key.Item)->isChecked());
+        form_->SetCaptureKey(key.Key == VK_F8 ? VK_F7 : VK_F8);
+        form_->WMRemoteCommand(key.RemoteCode);
+        EXPECT_EQ(Settings.CaptureKey, key.Key);
+        EXPECT_TRUE((form_->*key.Item)->isChecked());
+    }
 }
 
 TEST_F(MainWindow, ResetPutsSettingsBackButKeepsTheNumbering) {
@@ -134,7 +164,7 @@ TEST_F(MainWindow, AJPEGFileShowsItsCommentAsPlainText) {
     StoreBitmap("b.bmp", 8, 8);
     Select("a.jpg");
     EXPECT_EQ(form_->StatusLine->Caption(), "JPG Comment: <b>not bold</b>");
-    EXPECT_EQ(LastJPGComment, "<b>not bold</b>");
+    EXPECT_EQ(form_->LastJPGComment, "<b>not bold</b>");
     Select("b.bmp");
     EXPECT_EQ(form_->StatusLine->Caption(), "");
 }
@@ -252,7 +282,7 @@ TEST_F(MainWindow, SaveModsWithNothingModifiedDoesNothing) {
     form_->ClearPreview();
     PutPicture(20, 10);
     ASSERT_TRUE(form_->FileListBox1->FileName().empty());
-    ASSERT_TRUE(ModifiedFileName.empty());
+    ASSERT_TRUE(form_->ModifiedFileName.empty());
     EXPECT_NO_THROW(form_->SaveButtonClick(nullptr));
     EXPECT_TRUE(dialogs.History().empty()) << "a save was tried under an empty name";
     EXPECT_FALSE(form_->image2->Picture().Empty());
@@ -269,7 +299,7 @@ TEST_F(MainWindow, SaveModsWithNothingModifiedDoesNothing) {
 TEST_F(MainWindow, WithoutTheHotKeyLibraryTheWindowKeepsSayingSo) {
     // The tests' own directory has no DAXOSPRT.DLL beside them.
     const std::string missing = "The capture key is off: DAXOSPRT.DLL could not be loaded.";
-    EXPECT_EQ(KBRegister, nullptr);
+    EXPECT_EQ(form_->HotKeyLibrary.KBRegister, nullptr);
     EXPECT_EQ(form_->StatusLine->Caption(), missing);
     EXPECT_TRUE(form_->CaptureKeyStateItem->isVisible());
     EXPECT_EQ(vcl::ToAnsi(form_->CaptureKeyStateItem->text()), missing);

@@ -42,7 +42,6 @@ class Printing : public MainWindow {
     void SetUp() override {
         MainWindow::SetUp();
         setenv("ZELVANE_PRINT_DIR", out_.Path().c_str(), 1);
-        PrintAbortRequested = false;
         resolution_ = Printer()->Device().resolution();
         pageSize_ = Printer()->PageSize();
         orientation_ = Printer()->Orientation();
@@ -262,7 +261,7 @@ TEST_F(Printing, AbortDropsTheRunningJobAndStartsNoOther) {
     WhilePrinting("DAXO: 00000001.bmp", [this] { form_->WMRemoteCommand(rcAbortPrinting); });
     form_->PrintAllImageFilesItemClick(nullptr);
     EXPECT_EQ(JobTitles(), std::vector<std::string>{"DAXO: 00000000.bmp"});
-    EXPECT_TRUE(PrintAbortRequested);
+    EXPECT_TRUE(form_->PrintAbortRequested);
     EXPECT_FALSE(Printer()->Printing());
     EXPECT_FALSE(form_->abortprinting->isVisible());
     EXPECT_TRUE(form_->image2->Picture().Empty());
@@ -270,7 +269,7 @@ TEST_F(Printing, AbortDropsTheRunningJobAndStartsNoOther) {
     // The next print command clears the request.
     Select("00000004.bmp");
     form_->PrintButtonClick(form_);
-    EXPECT_FALSE(PrintAbortRequested);
+    EXPECT_FALSE(form_->PrintAbortRequested);
     EXPECT_EQ(Files().size(), 2u);
 }
 
@@ -324,11 +323,11 @@ TEST_F(Printing, ThePanelAndTheSetupCommandsReachTheirHandlers) {
     // A click on the panel aborts; with nothing printing it only marks the request.
     form_->abortprinting->show();
     QTest::mouseClick(form_->abortprinting, Qt::LeftButton);
-    EXPECT_TRUE(PrintAbortRequested);
+    EXPECT_TRUE(form_->PrintAbortRequested);
     EXPECT_FALSE(Printer()->Printing());
-    PrintAbortRequested = false;
+    form_->PrintAbortRequested = false;
     form_->SpeedButton3->click();
-    EXPECT_TRUE(PrintAbortRequested);
+    EXPECT_TRUE(form_->PrintAbortRequested);
 }
 
 namespace {

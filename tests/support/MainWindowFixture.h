@@ -33,7 +33,7 @@ class MainWindow : public ::testing::Test {
             std::filesystem::create_directory(ProgramDir);
         }
         ConfigurationFile = ProgramDir + "daxocnfg.dat";
-        ImageDir = ProgramDir + "scrn-pix";
+        ImageDir = ImageDirOf(ProgramDir);
         EnterImageStore(ImageDir);
         form_ = new TMainForm(vcl::Application);
         pageSetup_ = new TPageSetupForm(vcl::Application);
@@ -74,6 +74,7 @@ class MainWindow : public ::testing::Test {
     QSize PanelSize() const { return form_->Panel1->size(); }
 
     testing_support::TempDir dir_;
+    std::string ImageDir; // the image store the window is made with
     TMainForm* form_ = nullptr;
     TPageSetupForm* pageSetup_ = nullptr;
     TJPEGSettings* jpegSettings_ = nullptr;
