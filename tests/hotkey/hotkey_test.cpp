@@ -13,9 +13,11 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <thread>
 
-using namespace hotkeytest;
+using namespace testing_support;
+using namespace testing_support::hotkey;
 namespace fs = std::filesystem;
 
 namespace {
@@ -322,15 +324,15 @@ TEST_F(HotKey, ReleaseForAWindowThatIsGoneIsWithdrawn) {
 }
 
 TEST(Exports, OnlyTheEntriesAreExported) {
-    std::string command = "nm -D --defined-only '" + BuiltLibrary() + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> nm(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(nm);
+    Finished nm = RunToEnd({"nm", "-D", "--defined-only", BuiltLibrary()});
+    ASSERT_EQ(nm.status, 0) << nm.output;
     std::set<std::string> names;
-    char line[512];
-    while (fgets(line, sizeof line, nm.get())) {
+    std::istringstream lines(nm.output);
+    for (std::string line; std::getline(lines, line);) {
         char kind;
         char name[400];
-        if (sscanf(line, "%*s %c %399s", &kind, name) == 2 && kind == 'T') names.insert(name);
+        if (sscanf(line.c_str(), "%*s %c %399s", &kind, name) == 2 && kind == 'T')
+            names.insert(name);
     }
     EXPECT_EQ(names, (std::set<std::string>{"DAXOCONTROL", "KBREGISTER", "KBREGISTRATIONSTATUS",
                                             "KBRegister", "KBUNREGISTER", "KBUnRegister", "WEP"}));

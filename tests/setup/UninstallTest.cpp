@@ -145,6 +145,7 @@ TEST_F(Uninstaller, RemovesTheGroupTheRecordAndEverythingTheProgramMade) {
 TEST_F(Uninstaller, LeavesEveryOtherFileAndSaysTheDirectoryStillHoldsThem) {
     std::string dir = Home() + "/Apps/DAXO";
     Installed(dir);
+    fs::create_directories(dir + "/scrn-pix");
     WriteFileBytes(dir + "/scrn-pix/00000001.bmp", {'B', 'M'});
     WriteFileBytes(dir + "/thesis.odt", {'t'});
     WriteFileBytes(dir + "/Daxonote.TXT", {'n'}); // not the program's spelling

@@ -10,6 +10,7 @@
 #include <thread>
 
 using namespace win;
+using namespace testing_support;
 
 namespace {
 
