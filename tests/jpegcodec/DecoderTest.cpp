@@ -7,6 +7,7 @@
 #include "vcl/Dialogs.h"
 #include "win/DeviceCaps.h"
 #include "win/Memory.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ TEST_F(Decompressor, ColourMapIsReadInBlueGreenRedRows) {
 }
 
 TEST_F(Decompressor, EmptyGarbageAndTruncatedData) {
-    vcl::TScriptedDialogs dialogs;
+    testing_support::TScriptedDialogs dialogs;
     std::vector<uint8_t> jpeg = PeerCompress({});
 
     EXPECT_EQ(DecodeError(decompressor, {}), "Premature end of input file");
@@ -240,7 +241,7 @@ TEST_F(Decompressor, EmptyGarbageAndTruncatedData) {
 }
 
 TEST_F(Decompressor, WarningsGoToTheHandlerByTraceLevel) {
-    vcl::TScriptedDialogs dialogs;
+    testing_support::TScriptedDialogs dialogs;
     std::vector<uint8_t> jpeg = PeerCompress({"-restart", "1"});
     // Damage the data behind the first restart marker: several warnings in one decoding.
     std::vector<uint8_t> damaged = jpeg;

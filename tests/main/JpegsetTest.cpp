@@ -4,12 +4,14 @@
 
 #include "MainWindowFixture.h"
 #include "tests/jpegcodec/CodecSupport.h"
+#include "ScriptedDialogs.h"
 
 #include <vcl/Dialogs.h>
 
 #include <QTimer>
 
 using namespace vcl;
+using testing_support::TScriptedDialogs;
 namespace codec = testing_support::jpeg;
 
 TEST_F(MainWindow, QualitiesChooseTheCodecOptions) {

@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
+#include "ScriptedDialogs.h"
 
 #include <capture/Config.h>
 #include <capture/Main.h>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "ScriptedDialogs.h"
 
 #include <vcl/Align.h>
 #include <vcl/Dialogs.h>
@@ -19,6 +20,7 @@
 #include <optional>
 
 using namespace vcl;
+using testing_support::TScriptedDialogs;
 using namespace std::chrono_literals;
 
 TEST(Dispatch, ExceptionsReachOnExceptionOrTheStandardBox) {

@@ -6,6 +6,7 @@
 #include "PdfPages.h"
 #include "TestSupport.h"
 #include "MainWindowFixture.h"
+#include "ScriptedDialogs.h"
 
 #include <vcl/Dialogs.h>
 #include <vcl/Printers.h>

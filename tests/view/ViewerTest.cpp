@@ -4,6 +4,7 @@
 
 #include "ViewFixture.h"
 #include "WmfWriter.h"
+#include "ScriptedDialogs.h"
 
 #include <capture/Config.h>
 #include <capture/Startup.h>
