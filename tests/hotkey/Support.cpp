@@ -1,6 +1,7 @@
 #include "Support.h"
 
 #include "Files.h"
+#include "WaitUntil.h"
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -34,16 +35,17 @@ void WriteRecorder(const std::string& path, const std::string& record) {
 
 std::vector<std::string> ReadRecord(const std::string& record, size_t lines,
                                     std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
     std::vector<std::string> result;
-    for (;;) {
-        result.clear();
-        std::ifstream in(record);
-        for (std::string line; std::getline(in, line);)
-            result.push_back(line);
-        if (result.size() >= lines || std::chrono::steady_clock::now() > deadline) return result;
-        std::this_thread::sleep_for(20ms);
-    }
+    WaitUntil(
+        [&] {
+            result.clear();
+            std::ifstream in(record);
+            for (std::string line; std::getline(in, line);)
+                result.push_back(line);
+            return result.size() >= lines;
+        },
+        timeout);
+    return result;
 }
 
 Helper::Helper(const Options& options) {

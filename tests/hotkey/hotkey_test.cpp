@@ -1,6 +1,7 @@
 // The capture key and the remote control, through the built DAXOSPRT.DLL in helper processes,
 // with key strokes from XTest.
 #include "Support.h"
+#include "WaitUntil.h"
 #include "hotkey/DAXOSPRT.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +34,12 @@ class HotKey : public ::testing::Test {
         uint32_t on = XCB_AUTO_REPEAT_MODE_ON;
         xcb_change_keyboard_control(x.conn(), XCB_KB_AUTO_REPEAT_MODE, &on);
         x.Sync();
+        // The first key typed through XTest on a server moves the core keyboard to the XTest
+        // device, and the server announces a new keyboard mapping. Typed here, before any hook
+        // is registered, so that no case meets that change on its own.
+        x.Tap(x.KeyCode(XK_Shift_L));
     }
     uint32_t ScanCode(uint32_t keysym) { return (x.KeyCode(keysym) - 8u) & 0xFF; }
-    // Polls the condition for a few seconds.
-    static bool WaitFor(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + 3s;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
-    }
     X x;
 };
 
@@ -136,7 +132,7 @@ TEST_F(HotKey, AKeyHeldByAnotherProgramIsTakenWhenItIsFreed) {
     EXPECT_EQ(target.Register(WM_CAPTUREKEY, 119), KB_STATUS_KEY_TAKEN);
     x.Ungrab(f8);
     // No new registration: the hook tries again by itself.
-    EXPECT_TRUE(WaitFor([&] { return std::stoi(target.Ask("status")) == KB_STATUS_REGISTERED; }));
+    EXPECT_TRUE(WaitUntil([&] { return std::stoi(target.Ask("status")) == KB_STATUS_REGISTERED; }));
     x.Tap(f8);
     EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
     EXPECT_FALSE(x.TryGrab(f8));
@@ -157,7 +153,7 @@ TEST_F(HotKey, TheHookOutlivesTheProcessThatStartedIt) {
             first->Kill();
         else
             first.reset();
-        EXPECT_TRUE(WaitFor([&] {
+        EXPECT_TRUE(WaitUntil([&] {
             return x.LibraryValue("HOOK") != firstHook &&
                    std::stoi(second.Ask("status")) == KB_STATUS_REGISTERED;
         }));
