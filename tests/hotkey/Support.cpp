@@ -242,4 +242,18 @@ void X::SetTargetProperty(uint32_t window, uint32_t message, uint32_t key) {
     Sync();
 }
 
+void X::AnnounceMappingChange() {
+    auto* map = xcb_get_modifier_mapping_reply(conn_, xcb_get_modifier_mapping(conn_), nullptr);
+    if (!map) throw std::runtime_error("no modifier mapping");
+    auto* set = xcb_set_modifier_mapping_reply(
+        conn_,
+        xcb_set_modifier_mapping(conn_, map->keycodes_per_modifier,
+                                 xcb_get_modifier_mapping_keycodes(map)),
+        nullptr);
+    const bool done = set && set->status == XCB_MAPPING_STATUS_SUCCESS;
+    std::free(set);
+    std::free(map);
+    if (!done) throw std::runtime_error("the modifier mapping was not set");
+}
+
 } // namespace testing_support::hotkey

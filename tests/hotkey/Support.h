@@ -90,6 +90,9 @@ class X {
     // "HOOK": the hook's window); 0 when it is absent.
     uint32_t LibraryValue(const std::string& name);
     void SetTargetProperty(uint32_t window, uint32_t message, uint32_t key);
+    // Sets the modifier mapping to the one in place: every client is told the mapping changed,
+    // as when the user switches keyboards or layouts.
+    void AnnounceMappingChange();
 
   private:
     xcb_connection_t* conn_ = nullptr;

@@ -34,10 +34,6 @@ class HotKey : public ::testing::Test {
         uint32_t on = XCB_AUTO_REPEAT_MODE_ON;
         xcb_change_keyboard_control(x.conn(), XCB_KB_AUTO_REPEAT_MODE, &on);
         x.Sync();
-        // The first key typed through XTest on a server moves the core keyboard to the XTest
-        // device, and the server announces a new keyboard mapping. Typed here, before any hook
-        // is registered, so that no case meets that change on its own.
-        x.Tap(x.KeyCode(XK_Shift_L));
     }
     uint32_t ScanCode(uint32_t keysym) { return (x.KeyCode(keysym) - 8u) & 0xFF; }
     X x;
@@ -232,6 +228,29 @@ TEST_F(HotKey, ReleaseArrivesOnceWhileAnotherClientHoldsTheKeyboard) {
     x.Press(x.KeyCode(XK_F7));
     std::this_thread::sleep_for(1200ms);
     x.Release(x.KeyCode(XK_F7));
+    EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
+    xcb_ungrab_keyboard(x.conn(), XCB_CURRENT_TIME);
+    x.Sync();
+}
+
+// The hook takes its key again after a mapping change; releases under another client's keyboard
+// grab still reach it afterwards.
+TEST_F(HotKey, AfterAMappingChangeTheReleaseStillArrivesWhileAnotherClientHoldsTheKeyboard) {
+    Helper target;
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+    x.AnnounceMappingChange();
+    // The library takes the change on its own thread; nothing tells when it is done.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(x.TryGrab(x.KeyCode(XK_F7)));
+    auto* grab =
+        xcb_grab_keyboard_reply(x.conn(),
+                                xcb_grab_keyboard(x.conn(), 0, x.root(), XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
+    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
+    std::free(grab);
+
+    x.Tap(x.KeyCode(XK_F7));
     EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
     xcb_ungrab_keyboard(x.conn(), XCB_CURRENT_TIME);
     x.Sync();
