@@ -185,6 +185,22 @@ void X::Tap(xcb_keycode_t code, const std::vector<xcb_keycode_t>& modifiers) {
         Release(*it);
 }
 
+bool X::GrabKeyboard() {
+    auto* grab =
+        xcb_grab_keyboard_reply(conn_,
+                                xcb_grab_keyboard(conn_, 0, root_, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
+    const bool held = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(grab);
+    return held;
+}
+
+void X::UngrabKeyboard() {
+    xcb_ungrab_keyboard(conn_, XCB_CURRENT_TIME);
+    Sync();
+}
+
 bool X::TryGrab(xcb_keycode_t code) {
     xcb_generic_error_t* error =
         xcb_request_check(conn_, xcb_grab_key_checked(conn_, 0, root_, 0, code, XCB_GRAB_MODE_ASYNC,

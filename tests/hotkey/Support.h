@@ -79,6 +79,9 @@ class X {
     void Release(xcb_keycode_t code);
     void Tap(xcb_keycode_t code, const std::vector<xcb_keycode_t>& modifiers = {});
     void Sync();
+    // The whole keyboard held by this client, as an open menu holds it.
+    bool GrabKeyboard();
+    void UngrabKeyboard();
     // True when this client could grab the key (with no modifiers) on the root window.
     bool TryGrab(xcb_keycode_t code);
     void Ungrab(xcb_keycode_t code);

@@ -206,13 +206,7 @@ TEST_F(HotKey, OfTwoFirstRegistrationsOneHookGrabsTheKey) {
 TEST_F(HotKey, ReleaseArrivesOnceWhileAnotherClientHoldsTheKeyboard) {
     Helper target;
     ASSERT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
-    auto* grab =
-        xcb_grab_keyboard_reply(x.conn(),
-                                xcb_grab_keyboard(x.conn(), 0, x.root(), XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr);
-    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
-    std::free(grab);
+    ASSERT_TRUE(x.GrabKeyboard());
 
     x.Tap(x.KeyCode(XK_F7), {x.KeyCode(XK_Alt_L)});
     auto messages = target.MessagesAfterQuiet();
@@ -229,8 +223,7 @@ TEST_F(HotKey, ReleaseArrivesOnceWhileAnotherClientHoldsTheKeyboard) {
     std::this_thread::sleep_for(1200ms);
     x.Release(x.KeyCode(XK_F7));
     EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
-    xcb_ungrab_keyboard(x.conn(), XCB_CURRENT_TIME);
-    x.Sync();
+    x.UngrabKeyboard();
 }
 
 // The hook takes its key again after a mapping change; releases under another client's keyboard
@@ -242,18 +235,11 @@ TEST_F(HotKey, AfterAMappingChangeTheReleaseStillArrivesWhileAnotherClientHoldsT
     // The library takes the change on its own thread; nothing tells when it is done.
     std::this_thread::sleep_for(300ms);
     EXPECT_FALSE(x.TryGrab(x.KeyCode(XK_F7)));
-    auto* grab =
-        xcb_grab_keyboard_reply(x.conn(),
-                                xcb_grab_keyboard(x.conn(), 0, x.root(), XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr);
-    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
-    std::free(grab);
+    ASSERT_TRUE(x.GrabKeyboard());
 
     x.Tap(x.KeyCode(XK_F7));
     EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
-    xcb_ungrab_keyboard(x.conn(), XCB_CURRENT_TIME);
-    x.Sync();
+    x.UngrabKeyboard();
 }
 
 TEST_F(HotKey, UnregisterDropsTheGrabAndKeepsTheTarget) {
