@@ -1,5 +1,7 @@
 #include "SysUtils.h"
 
+#include <win/Directory.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -90,13 +92,11 @@ std::string ExtractFileExt(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return win::TargetTypeOf(path) == win::TEntryType::File;
 }
 
 bool DirectoryExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return win::TargetTypeOf(path) == win::TEntryType::Directory;
 }
 
 bool DeleteFile(const std::string& path) {
