@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vcl;
 using testing_support::ReadFileBytes;
@@ -137,6 +139,13 @@ TEST(Directory, ListsNamesAsTheirBytesWithTypesAndWhereLinksLead) {
         EXPECT_EQ(win::TargetTypeOf(dir.Path(), *it), c.target) << c.name;
         EXPECT_EQ(win::TargetTypeOf(dir / c.name), c.target) << c.name;
     }
+
+    // Through a descriptor, as often as asked: the descriptor stays open and unmoved.
+    int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int time = 0; time < 2; ++time)
+        EXPECT_EQ(win::ListDirectoryAt(fd).size(), std::size(expected)) << time;
+    ::close(fd);
 
     errno = 0;
     EXPECT_FALSE(win::ListDirectory(dir / "missing"));

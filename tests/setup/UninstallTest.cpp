@@ -339,3 +339,14 @@ TEST(DeleteTree, AnOrdinaryUserDeletesReadOnlyFilesAndDirectories) {
     EXPECT_TRUE(AsOrdinaryUser([&] { return DeleteTreeOf(dir.Path(), "store"); }));
     EXPECT_FALSE(fs::exists(top));
 }
+
+TEST(DeleteTree, ALinkInPlaceOfTheOpenedDirectoryOpensNothing) {
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    WriteFileBytes(dir / "real/daxo.exe", {'d'});
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    win::TOpenDirectory opened(dir / "link");
+    EXPECT_FALSE(opened.IsOpen());
+    EXPECT_TRUE(win::TOpenDirectory(dir / "real").IsOpen());
+    EXPECT_TRUE(fs::exists(dir / "real/daxo.exe"));
+}
