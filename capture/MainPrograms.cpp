@@ -7,9 +7,6 @@
 #include <vcl/SysUtils.h>
 #include <win/FileNames.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace vcl;
 
 namespace {
@@ -44,8 +41,7 @@ void TMainForm::exebuttonClick(TObject*) {
 void TMainForm::EditNotesItemClick(TObject*) {
     std::string path = ProgramDir + "daxonote.txt";
     // Made only when missing, so notes already written are never emptied.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) ::close(fd);
+    CreateFileIfMissing(path);
     HCURSOR previous = SetCursor(WaitCursor);
     const unsigned started = shell::Notepad(path);
     SetCursor(previous);

@@ -10,9 +10,9 @@
 #include <vcl/Text.h>
 #include <win/Sound.h>
 #include <win/FileNames.h>
+#include <win/Memory.h>
 
 #include <functional>
-#include <malloc.h>
 #include <new>
 
 using namespace vcl;
@@ -173,7 +173,6 @@ void TMainForm::SaveToFileButtonClick(TObject*) {
 
 void TMainForm::CompactmemoryItemClick(TObject*) {
     HCURSOR previous = SetCursor(WaitCursor);
-    // Hands freed memory back to the system; there is no heap to compact beyond that.
-    ::malloc_trim(0);
+    win::GlobalCompact(2147483647);
     SetCursor(previous);
 }

@@ -172,7 +172,7 @@ void TImageViewer::DeleteButtonClick(TObject*) {
         if (MessageDlg("Delete: " + UpperCaseAZ(fileName) + "?", mtConfirmation, mbYes | mbNo, 0) !=
             mrYes)
             return;
-        ::unlink(fileName.c_str());
+        DeleteFile(fileName);
     }
     FileListBox1->Update();
 }

@@ -48,6 +48,8 @@ class THandleStream : public TStream {
     size_t Write(const void* buffer, size_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int Handle() const { return fd_; }
+    // Lets whoever may read the file run it too: a program file has no other mark here.
+    void MarkExecutable();
 
   protected:
     THandleStream() = default;

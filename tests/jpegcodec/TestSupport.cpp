@@ -2,7 +2,8 @@
 
 #include "jpegcodec/JPEGLibraryBinding.h"
 
-#include <dirent.h>
+#include <win/Directory.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,12 +40,9 @@ TempDir::~TempDir() {
 
 std::vector<std::string> TempDir::Entries() const {
     std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir_.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.push_back(e->d_name);
-        ::closedir(d);
-    }
+    for (const win::TDirectoryEntry& e :
+         win::ListDirectory(dir_).value_or(win::TDirectoryEntries()))
+        names.push_back(e.Name);
     return names;
 }
 
