@@ -48,10 +48,9 @@ void TFullScreen::SetFittedStyle(bool fitted) {
     fitted_ = fitted;
     const bool wasVisible = isVisible();
     if (fitted)
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        SetBorderStyle(bsNone, 0);
     else
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        SetBorderStyle(bsSizeable, biSystemMenu | biMinimize | biMaximize);
     const Qt::ScrollBarPolicy bars = fitted ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     ClientArea->setHorizontalScrollBarPolicy(bars);
     ClientArea->setVerticalScrollBarPolicy(bars);
@@ -119,9 +118,9 @@ void TFullScreen::ClearPicture() {
 }
 
 void TFullScreen::LoadSlide() {
-    savedCursor_ = SetCursor(hourGlass_);
     std::string name;
     try {
+        const ScopedCursor savedCursor(hourGlass_);
         // The list may have been read again meanwhile: an entry past its end is not read.
         if (!SlideList || SlideIndex < 0 || SlideIndex >= SlideList->Count())
             throw Exception("No such entry");
@@ -129,11 +128,9 @@ void TFullScreen::LoadSlide() {
         FullScreenImage->Picture().LoadFromFile(name);
         PresentPicture(name);
         FormResize(this);
-        SetCursor(savedCursor_);
     } catch (const std::exception&) {
         ClearPicture();
         SetCaption("Invalid/Corrupt Image File: " + UpperCaseAZ(name));
-        SetCursor(savedCursor_);
     }
 }
 

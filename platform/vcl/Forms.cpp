@@ -1,6 +1,7 @@
 #include "Forms.h"
 
 #include "Dialogs.h"
+#include "FormFonts.h"
 #include "Text.h"
 
 #include <win/XMessages.h>
@@ -73,6 +74,9 @@ class TApplication::EventFilter : public QObject, public QAbstractNativeEventFil
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ToolTip && !app_.showHint_) return true;
+        // A form's resource sets its fonts as it is made, before anything is measured.
+        if (event->type() == QEvent::FontChange && watched->isWidgetType())
+            UseFormFontPixels(static_cast<QWidget*>(watched));
         return QObject::eventFilter(watched, event);
     }
 
@@ -469,6 +473,47 @@ template <class QtBase> void TCustomForm<QtBase>::closeEvent(QCloseEvent* event)
     }
     event->accept();
     if (Application && Application->MainForm() == this) Application->Terminate();
+}
+
+namespace {
+// A form that can become an icon, and one without a border, are ordinary top-level windows to
+// the window manager; any other form is a dialog, which managers give no minimise button.
+Qt::WindowFlags BorderFlags(TFormBorderStyle style, TBorderIcons icons) {
+    if (style == bsNone) return Qt::Window | Qt::FramelessWindowHint;
+    Qt::WindowFlags flags = (icons & biMinimize) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::WindowTitleHint;
+    // Without the hint the window manager adds its default buttons.
+    if (icons == 0) flags |= Qt::CustomizeWindowHint;
+    if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (icons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+bool IsFixedBorder(TFormBorderStyle style) {
+    return style == bsSingle || style == bsDialog;
+}
+} // namespace
+
+template <class QtBase>
+void TCustomForm<QtBase>::SetBorderStyle(TFormBorderStyle style, TBorderIcons icons) {
+    borderStyle_ = style;
+    this->setWindowFlags(BorderFlags(style, icons));
+    if (IsFixedBorder(style)) this->setFixedSize(this->size());
+}
+
+template <class QtBase> void TCustomForm<QtBase>::SetClientWidth(int width) {
+    if (IsFixedBorder(borderStyle_))
+        this->setFixedWidth(width);
+    else
+        this->resize(width, this->height());
+}
+
+template <class QtBase> void TCustomForm<QtBase>::Update() {
+    this->repaint();
+    // Other windows' pending paints too: a window just closed leaves nothing behind it. Input
+    // waits, so no handler runs from here.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 template class TCustomForm<QMainWindow>;

@@ -143,6 +143,12 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
 
+// A form's border: none, a fixed single line, a sizeable frame, or a fixed dialog frame; and
+// the buttons on its caption bar.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum TBorderIconBits : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+
 // The old platform's frame of a sizeable window, which a form's Width and Height include.
 constexpr int FormFrameWidth = 4;
 constexpr int FormCaptionHeight = 20;
@@ -161,6 +167,12 @@ template <class QtBase> class TCustomForm : public QtBase, public TComponent {
     void SetSize(int width, int height) {
         this->resize(width - 2 * FormFrameWidth, height - 2 * FormFrameWidth - FormCaptionHeight);
     }
+    // A fixed border (bsSingle, bsDialog) keeps the size the form has, its designed one.
+    void SetBorderStyle(TFormBorderStyle style, TBorderIcons icons);
+    // The width of the window's own area; a fixed border stays fixed at the new width.
+    void SetClientWidth(int width);
+    // Paints what is pending now, so the screen shows the form as it is.
+    void Update();
 
     bool KeyPreview = false;
     TKeyEvent OnKeyDown;
@@ -173,6 +185,7 @@ template <class QtBase> class TCustomForm : public QtBase, public TComponent {
 
   private:
     TColor color_ = clBtnFace;
+    TFormBorderStyle borderStyle_ = bsSizeable;
 };
 
 extern template class TCustomForm<QMainWindow>;

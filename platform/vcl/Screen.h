@@ -1,0 +1,12 @@
+// The screen the program's windows stand on: the primary monitor.
+#pragma once
+
+#include <win/Windows.h>
+
+namespace vcl {
+
+// The top-left corner that centres a window of that size on the screen, with the old
+// platform's signed division that truncates.
+POINT ScreenCentre(int width, int height);
+
+} // namespace vcl
