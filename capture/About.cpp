@@ -6,9 +6,6 @@
 #include <vcl/Screen.h>
 #include <win/Memory.h>
 
-#include <QFontMetrics>
-#include <QPixmap>
-
 #include <algorithm>
 #include <limits>
 
@@ -75,7 +72,7 @@ TAboutBox::TAboutBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     SetBorderStyle(vcl::bsDialog, 0);
     Panel1->SetBevelInner(vcl::bvRaised);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ProgramIcon->setPixmap(QPixmap(ProgramIconXpm));
+    vcl::SetPicture(ProgramIcon, ProgramIconXpm);
     vcl::SetColor(Shape1, vcl::clBlack);
     vcl::SetHint(OKButton, "Close program information screen|");
     vcl::SetHint(Creditsbutton, "Show program credits information|");
@@ -89,11 +86,10 @@ TAboutBox::TAboutBox(vcl::TComponent* owner) : vcl::TForm(owner) {
 void TAboutBox::FitFigures() {
     // The captions side by side with the largest figures the box can show, in the font it
     // shows them in; the box grows when the panel cannot hold them.
-    const QFontMetrics metrics(Label4->font());
-    auto widest = [&](std::initializer_list<QString> texts) {
+    auto widest = [this](std::initializer_list<QString> texts) {
         int w = 0;
         for (const QString& t : texts)
-            w = std::max(w, metrics.horizontalAdvance(t));
+            w = std::max(w, vcl::TextWidth(Label4, t));
         return w;
     };
     const int captions = widest({Label3->text(), Label5->text()});

@@ -8,7 +8,6 @@
 #include <vcl/Text.h>
 
 #include <QContextMenuEvent>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,7 +97,8 @@ void TCropForm::SetPicture(const TBitmap& picture) {
 }
 
 QPoint TCropForm::ScrollPosition() const {
-    return {ClientArea->horizontalScrollBar()->value(), ClientArea->verticalScrollBar()->value()};
+    const POINT position = vcl::ScrollPosition(ClientArea);
+    return {position.x, position.y};
 }
 
 void TCropForm::FullScreenImageMouseDown(TMouseButton Button, int X, int Y) {

@@ -3,12 +3,8 @@
 #include "Config.h"
 #include "Utils.h"
 
+#include <vcl/Screen.h>
 #include <vcl/Text.h>
-
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QScreen>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -35,7 +31,8 @@ TFullScreen::TFullScreen(TComponent* owner) : TForm(owner) {
     };
     FullScreenImage->OnDblClick = [this](TObject* s) { FullScreenImageDblClick(s); };
     // Designed maximised: the client size is the screen's before the first showing.
-    resize(QGuiApplication::primaryScreen()->availableGeometry().size());
+    const RECT workArea = WorkAreaRect();
+    resize(workArea.right - workArea.left, workArea.bottom - workArea.top);
     Application->Dispatch([this] { FormCreate(this); });
 }
 

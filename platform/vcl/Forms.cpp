@@ -16,11 +16,13 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QStatusTipEvent>
@@ -525,6 +527,15 @@ namespace vcl {
 void SetGlyph(QAbstractButton* button, const char* const* xpm) {
     button->setIcon(QIcon(QPixmap(xpm)));
     button->setIconSize(QSize(16, 16));
+}
+void SetPicture(QLabel* label, const char* const* xpm) {
+    label->setPixmap(QPixmap(xpm));
+}
+int TextWidth(const QWidget* control, const QString& text) {
+    return control->fontMetrics().horizontalAdvance(text);
+}
+POINT ScrollPosition(const QAbstractScrollArea* box) {
+    return {box->horizontalScrollBar()->value(), box->verticalScrollBar()->value()};
 }
 int TForm::ShowModal() {
     // A modal window belongs to the window it is opened from: window managers keep a dialog of

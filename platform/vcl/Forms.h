@@ -18,8 +18,10 @@
 #include <string>
 
 class QAbstractButton;
+class QAbstractScrollArea;
 class QAction;
 class QKeyEvent;
+class QLabel;
 
 namespace vcl {
 
@@ -206,4 +208,10 @@ class TForm : public TCustomForm<QDialog> {
 namespace vcl {
 // A button's picture from XPM data.
 void SetGlyph(QAbstractButton* button, const char* const* xpm);
+// A label's picture from XPM data.
+void SetPicture(QLabel* label, const char* const* xpm);
+// Width of one line of text in the control's font, in pixels.
+int TextWidth(const QWidget* control, const QString& text);
+// How far the scroll box's contents are scrolled to the right and down.
+POINT ScrollPosition(const QAbstractScrollArea* box);
 } // namespace vcl

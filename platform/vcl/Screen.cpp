@@ -12,4 +12,11 @@ POINT ScreenCentre(int width, int height) {
     return {area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2};
 }
 
+RECT WorkAreaRect() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect area = screen->availableGeometry();
+    return {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
 } // namespace vcl
