@@ -3,6 +3,7 @@
 #include "SetupIcon.h"
 
 #include <vcl/Colors.h>
+#include <vcl/Cursors.h>
 #include <vcl/Screen.h>
 
 using namespace vcl;
@@ -38,16 +39,9 @@ void PrepareBusyPanel(TPanel* panel, const std::string& caption) {
 }
 
 void SetBusyCursor(TForm& form, const std::vector<QWidget*>& controls, bool busy) {
-    for (QWidget* w : controls) {
-        if (busy)
-            w->setCursor(Qt::WaitCursor);
-        else
-            w->unsetCursor();
-    }
-    if (busy)
-        form.setCursor(Qt::WaitCursor);
-    else
-        form.unsetCursor();
+    for (QWidget* w : controls)
+        SetControlBusy(w, busy);
+    SetControlBusy(&form, busy);
 }
 
 void CloseAsCancel(TForm& form, QAbstractButton* cancel, const bool& finished) {

@@ -32,5 +32,7 @@ void SetScreenCursor(int index, HCURSOR cursor);
 void RemoveScreenCursor(int index);
 // Shows the screen's cursor of that number over the widget; 0 gives it its default cursor.
 void SetControlCursor(QWidget* widget, int index);
+// The hourglass over the widget, or its own cursor back.
+void SetControlBusy(QWidget* widget, bool busy);
 
 } // namespace vcl
