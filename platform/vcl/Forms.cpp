@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FormFonts.h"
+#include "Menus.h"
 #include "Text.h"
 
 #include <win/XMessages.h>
@@ -446,6 +447,11 @@ void GiveMenuHintsToTheirItems(QWidget* form) {
 
 template <class QtBase> bool TCustomForm<QtBase>::event(QEvent* event) {
     if (HandleStatusTip(event)) return true;
+    if (event->type() == QEvent::ContextMenu && PopupMenu) {
+        const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+        PopupMenu->Popup(at.x(), at.y());
+        return true;
+    }
     if (event->type() == QEvent::Polish) GiveMenuHintsToTheirItems(this);
     return QtBase::event(event);
 }

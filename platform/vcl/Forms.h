@@ -24,6 +24,10 @@ class QKeyEvent;
 class QLabel;
 
 namespace vcl {
+class TPopupMenu;
+}
+
+namespace vcl {
 
 // Help commands.
 constexpr int HELP_CONTEXT = 1;
@@ -177,6 +181,8 @@ template <class QtBase> class TCustomForm : public QtBase, public TComponent {
     void Update();
 
     bool KeyPreview = false;
+    // Shown on a right click or the menu key over the form where no control takes it.
+    TPopupMenu* PopupMenu = nullptr;
     TKeyEvent OnKeyDown;
     TCloseEvent OnClose;
 
