@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vcl/Colors.h"
+#include "win/Windows.h"
 
 // The colour values and their names are the component library's.
 using vcl::clBlack;
@@ -16,7 +17,7 @@ using vcl::clWindowText;
 using vcl::clYellow;
 using vcl::TColor;
 
-constexpr uint16_t DefaultCaptureKey = 44; // Print Screen
+constexpr uint16_t DefaultCaptureKey = VK_SNAPSHOT;
 constexpr int16_t CustomPageWidthIndex = 13;
 constexpr int16_t WidthUnitsInches = 0;
 constexpr int16_t WidthUnitsCentimetres = 1;

@@ -124,7 +124,6 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     std::string ModifiedFileName; // "" when no unsaved edit is pending
     // Of the last JPEG file that any window loaded.
     std::string LastJPGComment;
-    vcl::HCURSOR SavedCursor = vcl::crDefault;
 
     // MainSave.cpp: saving images.
     // With NextFree the image is a new file (a capture): it never replaces one, and when another

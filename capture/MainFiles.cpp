@@ -159,7 +159,7 @@ void TMainForm::DeleteCorruptFilesItemClick(TObject* Sender) {
     if (FileListBox1->Count() == 0) return;
     if (Sender && !Confirmed("Delete invalid/corrupt image files?")) return;
     repaint();
-    SavedCursor = SetCursor(WaitCursor);
+    const ScopedCursor SavedCursor(WaitCursor);
     image2->hide();
     const int Count = FileListBox1->Count();
     for (int i = 0; i < Count; ++i) {
@@ -172,7 +172,6 @@ void TMainForm::DeleteCorruptFilesItemClick(TObject* Sender) {
     }
     ClearPreview();
     image2->show();
-    SetCursor(SavedCursor);
 }
 
 void TMainForm::ResequenceItemClick(TObject* Sender) {
@@ -184,14 +183,8 @@ void TMainForm::ResequenceItemClick(TObject* Sender) {
     if (!TImageStore::AnyNumbered(ListedNames())) return;
     if (Sender && !Confirmed("Resequence existing files?")) return;
     repaint();
-    SavedCursor = SetCursor(WaitCursor);
-    try {
-        ResequenceFiles();
-    } catch (...) {
-        SetCursor(SavedCursor);
-        throw;
-    }
-    SetCursor(SavedCursor);
+    const ScopedCursor SavedCursor(WaitCursor);
+    ResequenceFiles();
 }
 
 void TMainForm::ResequenceFiles() {

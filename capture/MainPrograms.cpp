@@ -42,9 +42,11 @@ void TMainForm::EditNotesItemClick(TObject*) {
     std::string path = ProgramDir + "daxonote.txt";
     // Made only when missing, so notes already written are never emptied.
     CreateFileIfMissing(path);
-    HCURSOR previous = SetCursor(WaitCursor);
-    const unsigned started = shell::Notepad(path);
-    SetCursor(previous);
+    unsigned started = 0;
+    {
+        const ScopedCursor SavedCursor(WaitCursor);
+        started = shell::Notepad(path);
+    }
     if (started < 32)
         MessageDlg("No text editor could be started for " + path +
                        ": set VISUAL to your editor, or install xdg-open.",

@@ -90,7 +90,6 @@ void TMainForm::WriteImage(const std::string& FileName, bool asJPEG,
 
 int16_t TMainForm::SaveImageToFile(const std::string& FileName, const TNextFreeName& NextFree) {
     int16_t Result = -1;
-    HCURSOR previous = SetCursor(WaitCursor);
     auto report = [&](int16_t result) {
         const std::string& title = Application->Title();
         const char* text = result == srOutOfMemory  ? OutOfMemoryText
@@ -102,6 +101,8 @@ int16_t TMainForm::SaveImageToFile(const std::string& FileName, const TNextFreeN
         MessageDlg((title + AdviceText).substr(0, TextRoom), mtInformation, mbOK, 0);
     };
     try {
+        // The message boxes of a failure come without the hourglass.
+        const ScopedCursor SavedCursor(WaitCursor);
         WriteImage(FileName, !IsBMPName(FileName), NextFree);
         Result = srWritten;
     } catch (const EOutOfMemory&) {
@@ -111,11 +112,9 @@ int16_t TMainForm::SaveImageToFile(const std::string& FileName, const TNextFreeN
     } catch (const EInOutError&) {
         Result = srInOutError;
     } catch (...) {
-        SetCursor(previous);
         report(-1);
         throw;
     }
-    SetCursor(previous);
     if (Result == srWritten)
         ClearPreview();
     else
@@ -172,7 +171,6 @@ void TMainForm::SaveToFileButtonClick(TObject*) {
 }
 
 void TMainForm::CompactmemoryItemClick(TObject*) {
-    HCURSOR previous = SetCursor(WaitCursor);
+    const ScopedCursor SavedCursor(WaitCursor);
     win::GlobalCompact(2147483647);
-    SetCursor(previous);
 }

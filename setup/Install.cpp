@@ -113,7 +113,8 @@ TInstaller::TInstaller(TComponent* owner) : TForm(owner) {
     setupUi(this);
     PrepareSetupWindow(*this, Label1, Label2, Label3, Image1, Image2);
     PrepareBusyPanel(Panel1, BusyText);
-    SetButtonKinds(BitBtn1, BitBtn2);
+    SetKind(BitBtn1, bkYes);
+    SetKind(BitBtn2, bkCancel);
     CloseAsCancel(*this, BitBtn2, Finished);
     DdeClientConv1 = NewProgManConversation(this);
     OnClick(BitBtn1, this, [this](TObject* s) { BitBtn1Click(s); });

@@ -46,7 +46,8 @@ void DeleteInstallation(const std::string& Dir) {
 TUninstaller::TUninstaller(TComponent* owner) : TForm(owner) {
     setupUi(this);
     PrepareSetupWindow(*this, Label1, Label2, Label3, Image1, Image2);
-    SetButtonKinds(BitBtn1, BitBtn2);
+    SetKind(BitBtn1, bkYes);
+    SetKind(BitBtn2, bkCancel);
     CloseAsCancel(*this, BitBtn2, Finished);
     DdeClientConv1 = NewProgManConversation(this);
     OnClick(BitBtn1, this, [this](TObject* s) { BitBtn1Click(s); });

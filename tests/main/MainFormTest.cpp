@@ -58,11 +58,11 @@ TEST_F(MainWindow, TheCaptureKeyMenuShowsOneKeyAndFallsBackToPrintScreen) {
             c.push_back(a->isChecked());
         return c;
     };
-    form_->SetCaptureKey(118);
-    EXPECT_EQ(Settings.CaptureKey, 118);
+    form_->SetCaptureKey(VK_F7);
+    EXPECT_EQ(Settings.CaptureKey, VK_F7);
     EXPECT_EQ(checked(), (std::vector<bool>{false, false, false, true, false}));
-    form_->SetCaptureKey(65);
-    EXPECT_EQ(Settings.CaptureKey, 44);
+    form_->SetCaptureKey('A');
+    EXPECT_EQ(Settings.CaptureKey, VK_SNAPSHOT);
     EXPECT_EQ(checked(), (std::vector<bool>{true, false, false, false, false}));
     form_->WMRemoteCommand(rcKeyF5);
     EXPECT_EQ(checked(), (std::vector<bool>{false, true, false, false, false}));
@@ -108,7 +108,7 @@ TEST_F(MainWindow, ResetPutsSettingsBackButKeepsTheNumbering) {
     Settings.ShowStatusBar = false;
     form_->StatusLine->hide();
     vcl::SetColor(form_->FileListBox1, 0x123456);
-    form_->SetCaptureKey(119);
+    form_->SetCaptureKey(VK_F8);
     form_->ResetConfigurationItemClick(nullptr);
     EXPECT_EQ(Settings.CaptureCounter, 41);
     EXPECT_EQ(Settings.CompressionQuality, 75);
@@ -116,7 +116,7 @@ TEST_F(MainWindow, ResetPutsSettingsBackButKeepsTheNumbering) {
     EXPECT_FALSE(Settings.FitFullView);
     EXPECT_FALSE(Settings.HideOnStartup);
     EXPECT_EQ(Settings.PrintedWidth, 3.0f);
-    EXPECT_EQ(Settings.CaptureKey, 44);
+    EXPECT_EQ(Settings.CaptureKey, VK_SNAPSHOT);
     EXPECT_TRUE(Settings.ShowStatusBar);
     EXPECT_FALSE(form_->StatusLine->isHidden());
     EXPECT_EQ(GetColor(form_->FileListBox1, 0), clWindow);
@@ -307,8 +307,8 @@ TEST_F(MainWindow, WithoutTheHotKeyLibraryTheWindowKeepsSayingSo) {
     Application->SetHint("Crop selected image");
     Application->SetHint("");
     EXPECT_EQ(form_->StatusLine->Caption(), missing);
-    form_->SetCaptureKey(116); // no call through the missing entry
-    EXPECT_EQ(Settings.CaptureKey, 116);
+    form_->SetCaptureKey(VK_F5); // no call through the missing entry
+    EXPECT_EQ(Settings.CaptureKey, VK_F5);
     EXPECT_EQ(form_->CaptureKeyTrouble(), missing);
 }
 
