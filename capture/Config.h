@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vcl/Colors.h"
+#include <vcl/Colors.h>
 
 // The colour values and their names are the component library's.
 using vcl::clBlack;

@@ -1,6 +1,6 @@
 #include "JPEGLibraryBinding.h"
 
-#include "vcl/SysUtils.h"
+#include <vcl/SysUtils.h>
 
 #include <cstdlib>
 

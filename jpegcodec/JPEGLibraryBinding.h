@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "win/Library.h"
+#include <win/Library.h>
 
 // The header's creation macros would call the linked library; ours go through the binding.
 #undef jpeg_create_compress

@@ -4,10 +4,10 @@
 
 #include "JPEGLibraryBinding.h"
 
-#include "vcl/Classes.h"
-#include "vcl/Components.h"
-#include "vcl/Graphics.h"
-#include "vcl/SysUtils.h"
+#include <vcl/Classes.h>
+#include <vcl/Components.h>
+#include <vcl/Graphics.h>
+#include <vcl/SysUtils.h>
 
 #include <array>
 #include <csetjmp>

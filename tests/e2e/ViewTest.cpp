@@ -3,7 +3,7 @@
 // pixels, the full view's window, the viewer's lines, the help window on top.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <capture/Config.h>
 #include <capture/Messages.h>

@@ -1,7 +1,7 @@
 // The capture key and the remote control, through the built DAXOSPRT.DLL in helper processes,
 // with key strokes from XTest.
 #include "Support.h"
-#include "hotkey/DAXOSPRT.h"
+#include <hotkey/DAXOSPRT.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // DAXOCONTROL called from a process other than the registered one.
 #include "Support.h"
-#include "hotkey/DAXOSPRT.h"
+#include <hotkey/DAXOSPRT.h>
 
 #include <gtest/gtest.h>
 

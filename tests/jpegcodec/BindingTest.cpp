@@ -1,7 +1,7 @@
 // Binding libjpeg at run time: every entry is required, failures bind nothing.
 #include "TestSupport.h"
 
-#include "jpegcodec/gxljpeg.h"
+#include <jpegcodec/gxljpeg.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "jpegcodec/JPEGLibraryBinding.h"
+#include <jpegcodec/JPEGLibraryBinding.h>
 
 #include <dirent.h>
 #include <spawn.h>

@@ -1,7 +1,7 @@
 // The dispatcher, posted messages across the X server, hints, alignment and key codes.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <vcl/Align.h>
 #include <vcl/Dialogs.h>
