@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "ColorConversion.h"
 #include "Dialogs.h"
 #include "Text.h"
 
