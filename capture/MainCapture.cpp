@@ -71,7 +71,7 @@ void TMainForm::image2Capture(TObject*) {
         Addons);
     if (stored.StoreFull) {
         // Every name is taken: nothing may be overwritten.
-        MessageBeep(MB_ICONEXCLAMATION);
+        win::MessageBeep(MB_ICONEXCLAMATION);
         MessageDlg(
             Application->Title() +
                 ": The image store is full: every number from 00000000 to 99999999 is taken. "
@@ -122,7 +122,7 @@ void TMainForm::byTitleItemClick(TObject*) {
 void TMainForm::RunCommandLine(const std::string& CommandLine) {
     if (CommandLine.empty()) return;
     HCURSOR previous = SetCursor(WaitCursor);
-    unsigned result = WinExec(CommandLine, SW_SHOWNORMAL);
+    unsigned result = win::WinExec(CommandLine, SW_SHOWNORMAL);
     SetCursor(previous);
     if (result < 32) {
         std::vector<std::string> words = win::SplitCommandLine(CommandLine);

@@ -199,7 +199,7 @@ void TMainForm::ResequenceFiles() {
     const TImageStore::TResequenced result = ImageStore.Resequence(names);
     FileListBox1->Update();
     if (!result.AllRenamed) {
-        MessageBeep(MB_ICONEXCLAMATION);
+        win::MessageBeep(MB_ICONEXCLAMATION);
         MessageDlg(Application->Title() + ": Resequencing stopped: " +
                        TDialogText::Path(result.Blocked) + " cannot be renamed to " +
                        TDialogText::Path(result.BlockedTarget) + " (" + result.Reason + ").",

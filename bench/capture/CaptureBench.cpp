@@ -117,7 +117,7 @@ std::vector<double> TimeDaxo(const std::string& dir) {
         fs::remove(path);
     }
     close(watch);
-    PostMessage(window, 1028, 0, 0);
+    win::PostMessage(window, 1028, 0, 0);
     daxo.WaitExit(10s);
     return times;
 }

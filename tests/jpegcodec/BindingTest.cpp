@@ -33,7 +33,7 @@ TEST(JPEGLibraryBinding, FailuresBindNothingAndTheRealLibraryBindsOnce) {
 
     testsupport::UseBuiltLibrary();
     TJPEGFileCompressor first(nullptr);
-    HMODULE handle = JPEGLibraryHandle();
+    win::HMODULE handle = JPEGLibraryHandle();
     ASSERT_NE(handle, nullptr);
     EXPECT_NE(JPEG.jpeg_std_error, nullptr);
     // Later components find the library bound, even when pointed elsewhere.
