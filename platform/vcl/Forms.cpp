@@ -122,7 +122,6 @@ void TApplication::SetShowHint(bool show) {
 
 void TApplication::SetHintPause(int milliseconds) {
     QToolTip::hideText();
-    hintPause_ = milliseconds;
     hintStyle->wakeUpDelay = milliseconds;
 }
 
