@@ -170,12 +170,12 @@ bool TImageStore::AnyNumbered(const std::vector<std::string>& names) {
 TImageStore::TResequenced TImageStore::Resequence(std::vector<std::string>& names) {
     constexpr uint8_t LastPass = 255;
     uint8_t Pass = 0;
-    int Renamed;
+    int renamed;
     TResequenced result;
     do {
         ++Pass;
         result = TResequenced();
-        Renamed = 0;
+        renamed = 0;
         counter_ = -1;
         TStoreNames store(directory_);
         for (std::string& Name : names) {
@@ -185,7 +185,7 @@ TImageStore::TResequenced TImageStore::Resequence(std::vector<std::string>& name
             if (NewName == Name) continue;
             if (store.Rename(Name, NewName)) {
                 Name = NewName;
-                ++Renamed;
+                ++renamed;
             } else {
                 if (result.AllRenamed) {
                     result.Blocked = Name;
@@ -196,7 +196,7 @@ TImageStore::TResequenced TImageStore::Resequence(std::vector<std::string>& name
                 result.AllRenamed = false;
             }
         }
-    } while (!result.AllRenamed && Renamed > 0 && Pass < LastPass);
+    } while (!result.AllRenamed && renamed > 0 && Pass < LastPass);
     return result;
 }
 

@@ -171,7 +171,7 @@ void TMainForm::FormCreate(TObject*) {
         RestoreLeft = static_cast<int16_t>(centre.x);
         RestoreTop = static_cast<int16_t>(centre.y);
         move(32767, 32767);
-        PostMessage(Handle(), WM_RESTOREPOSITION, 0, 0);
+        win::PostMessage(Handle(), WM_RESTOREPOSITION, 0, 0);
     } else {
         // The form's own screen centring.
         const POINT centre = ScreenCentre(Width(), Height());
@@ -213,7 +213,7 @@ void TMainForm::AppException(TObject*, const Exception& E) {
     image2->Picture().Clear();
     image2->Invalidate();
     Panel1->resize(PreviewPanelWidth, PreviewPanelHeight);
-    MessageBeep(MB_ICONEXCLAMATION);
+    win::MessageBeep(MB_ICONEXCLAMATION);
     MessageDlg(E.Message(), mtWarning, mbOK, 0);
 }
 

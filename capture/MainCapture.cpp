@@ -69,7 +69,7 @@ void TMainForm::image2Capture(TObject*) {
         Addons);
     if (stored.StoreFull) {
         // Every name is taken: nothing may be overwritten.
-        MessageBeep(MB_ICONEXCLAMATION);
+        win::MessageBeep(MB_ICONEXCLAMATION);
         MessageDlg(
             Application->Title() +
                 ": The image store is full: every number from 00000000 to 99999999 is taken. "
@@ -115,7 +115,7 @@ void TMainForm::RunCommandLine(const std::string& CommandLine) {
     unsigned result = 0;
     {
         const ScopedCursor SavedCursor(WaitCursor);
-        result = WinExec(CommandLine, SW_SHOWNORMAL);
+        result = win::WinExec(CommandLine, SW_SHOWNORMAL);
     }
     if (result < 32) {
         std::vector<std::string> words = win::SplitCommandLine(CommandLine);

@@ -106,8 +106,8 @@ void TMainForm::RenameButtonClick(TObject*) {
     }
     const std::string OldName = ExtractFileName(fileName);
     const std::optional<TFileIdentity> asked = FileIdentity(fileName);
-    std::string Typed = InputPathBox(RenameCaption(OldName), RenamePrompt, OldName);
-    if (RenameStoredFile(OldName, Typed, asked)) ClearPreview();
+    std::string typed = InputPathBox(RenameCaption(OldName), RenamePrompt, OldName);
+    if (RenameStoredFile(OldName, typed, asked)) ClearPreview();
 }
 
 void TMainForm::RenameAllImageFilesItemClick(TObject*) {
@@ -128,9 +128,9 @@ void TMainForm::RenameAllImageFilesItemClick(TObject*) {
             Panel1->resize(PreviewPanelWidth, PreviewPanelHeight);
         }
         const std::optional<TFileIdentity> asked = FileIdentity(ImageStore.PathOf(OldName));
-        std::string Typed = OldName;
-        if (InputPathQuery(RenameCaption(OldName), RenamePrompt, Typed)) {
-            RenameStoredFile(OldName, Typed, asked);
+        std::string typed = OldName;
+        if (InputPathQuery(RenameCaption(OldName), RenamePrompt, typed)) {
+            RenameStoredFile(OldName, typed, asked);
         } else if (i + 1 < names.size() && Confirmed("Cancel renaming of remaining files?")) {
             break;
         }
@@ -192,7 +192,7 @@ void TMainForm::ResequenceFiles() {
     const TImageStore::TResequenced result = ImageStore.Resequence(names);
     FileListBox1->Update();
     if (!result.AllRenamed) {
-        MessageBeep(MB_ICONEXCLAMATION);
+        win::MessageBeep(MB_ICONEXCLAMATION);
         MessageDlg(Application->Title() + ": Resequencing stopped: " +
                        TDialogText::Path(result.Blocked) + " cannot be renamed to " +
                        TDialogText::Path(result.BlockedTarget) + " (" + result.Reason + ").",

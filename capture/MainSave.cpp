@@ -96,7 +96,7 @@ int16_t TMainForm::SaveImageToFile(const std::string& FileName, const TNextFreeN
                            : result == srInOutError ? InOutErrorText
                                                     : OtherErrorText;
         if (result == srOutOfMemory) CompactmemoryItemClick(nullptr);
-        MessageBeep(MB_ICONEXCLAMATION);
+        win::MessageBeep(MB_ICONEXCLAMATION);
         MessageDlg((title + text).substr(0, TextRoom), mtError, mbOK, 0);
         MessageDlg((title + AdviceText).substr(0, TextRoom), mtInformation, mbOK, 0);
     };

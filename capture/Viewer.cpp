@@ -174,6 +174,6 @@ void TImageViewer::HelpButtonClick(TObject*) {
 }
 
 void TImageViewer::ViewerException(TObject*, const Exception&) {
-    MessageBeep(MB_ICONEXCLAMATION);
+    win::MessageBeep(MB_ICONEXCLAMATION);
     MessageDlg("Drive not ready or invalid graphics file!", mtWarning, mbOK, 0);
 }

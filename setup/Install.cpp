@@ -153,12 +153,12 @@ void TInstaller::BitBtn2Click(TObject*) {
 
 void TInstaller::BitBtn1Click(TObject*) {
     if (Installing) return;
-    UINT savedErrorMode = SetErrorMode(win::SEM_FAILCRITICALERRORS | win::SEM_NOGPFAULTERRORBOX |
-                                       win::SEM_NOOPENFILEERRORBOX);
+    UINT savedErrorMode = win::SetErrorMode(
+        win::SEM_FAILCRITICALERRORS | win::SEM_NOGPFAULTERRORBOX | win::SEM_NOOPENFILEERRORBOX);
     auto fail = [&](const TDialogText& message) {
-        MessageBeep(0);
+        win::MessageBeep(0);
         MessageDlg(message, mtError, mbOK, 0);
-        SetErrorMode(savedErrorMode);
+        win::SetErrorMode(savedErrorMode);
     };
     Edit1->setText(FromPath(RemoveSpaces(ToPath(Edit1->text()))));
     InstallDir = ToPath(Edit1->text());
@@ -213,7 +213,7 @@ void TInstaller::BitBtn1Click(TObject*) {
         SetBusyCursor(*this, windowed, false);
         Panel1->hide();
         Installing = false;
-        SetErrorMode(savedErrorMode);
+        win::SetErrorMode(savedErrorMode);
         throw;
     }
     Application->ProcessMessages();
@@ -236,7 +236,7 @@ void TInstaller::BitBtn1Click(TObject*) {
     hide();
     MessageDlg("DAXO Installation is finished.", mtInformation, mbOK, 0);
     Installing = false;
-    SetErrorMode(savedErrorMode);
+    win::SetErrorMode(savedErrorMode);
     Finished = true;
     close();
 }

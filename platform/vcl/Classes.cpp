@@ -71,22 +71,6 @@ int64_t TStream::Size() {
     return end;
 }
 
-int64_t TStream::CopyFrom(TStream& source, int64_t count) {
-    if (count == 0) {
-        source.SetPosition(0);
-        count = source.Size();
-    }
-    std::vector<uint8_t> buf(64 * 1024);
-    int64_t left = count;
-    while (left > 0) {
-        size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buf.size())));
-        source.ReadBuffer(buf.data(), n);
-        WriteBuffer(buf.data(), n);
-        left -= static_cast<int64_t>(n);
-    }
-    return count;
-}
-
 THandleStream::~THandleStream() {
     CloseHandle();
 }

@@ -27,8 +27,6 @@ class TStream {
     int64_t Position() { return Seek(0, soFromCurrent); }
     void SetPosition(int64_t pos) { Seek(pos, soFromBeginning); }
     int64_t Size();
-    // Copies count bytes from source (all of it from its position when count is 0).
-    int64_t CopyFrom(TStream& source, int64_t count);
 };
 
 enum TFileMode : unsigned {

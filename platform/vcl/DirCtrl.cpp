@@ -163,10 +163,6 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     });
 }
 
-std::string TDriveComboBox::Drive() const {
-    return PathOf(currentData());
-}
-
 void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {
     dirList_ = dirList;
     if (dirList_) ShowDriveOf(dirList_->Directory());

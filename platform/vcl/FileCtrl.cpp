@@ -174,13 +174,6 @@ void TFileListBox::SelectItem(int index) {
     filling_ = false;
 }
 
-void TFileListBox::SetItem(int index, const std::string& name) {
-    if (QListWidgetItem* it = item(index)) {
-        names_[static_cast<size_t>(index)] = name;
-        it->setText(FromPath(name));
-    }
-}
-
 void TFileListBox::Update() {
     filling_ = true;
     if (!directory_.empty()) SetCurrentDir(directory_);

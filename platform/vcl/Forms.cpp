@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "ColorConversion.h"
 #include "Dialogs.h"
 #include "FormFonts.h"
 #include "Menus.h"
@@ -128,7 +129,6 @@ void TApplication::SetShowHint(bool show) {
 
 void TApplication::SetHintPause(int milliseconds) {
     QToolTip::hideText();
-    hintPause_ = milliseconds;
     hintStyle->wakeUpDelay = milliseconds;
 }
 

@@ -64,7 +64,6 @@ class TApplication : public TComponent {
     void SetHint(const std::string& hint);
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool show);
-    int HintPause() const { return hintPause_; }
     void SetHintPause(int milliseconds);
     TColor HintColor() const { return hintColor_; }
     void SetHintColor(TColor color);
@@ -115,7 +114,6 @@ class TApplication : public TComponent {
     std::string title_;
     std::string hint_;
     bool showHint_ = true;
-    int hintPause_ = 500;
     TColor hintColor_ = clYellow;
     QWidget* mainForm_ = nullptr;
     bool running_ = false;

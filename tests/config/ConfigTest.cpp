@@ -1,5 +1,5 @@
-#include "capture/Config.h"
-#include "vcl/StdDialogs.h"
+#include <capture/Config.h>
+#include <vcl/StdDialogs.h>
 
 #include <gtest/gtest.h>
 

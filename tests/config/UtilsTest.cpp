@@ -1,4 +1,4 @@
-#include "capture/Utils.h"
+#include <capture/Utils.h>
 
 #include <vcl/SysUtils.h>
 

@@ -3,8 +3,8 @@
 // screen, the two add-ons, the numbering and a save that cannot put its file in place.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "tests/jpegcodec/TestSupport.h"
+#include <tests/support/TestSupport.h>
+#include <tests/jpegcodec/TestSupport.h>
 
 #include <capture/Messages.h>
 #include <win/Messages.h>

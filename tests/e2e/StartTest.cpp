@@ -2,7 +2,7 @@
 // configuration file written by every way of closing the main window.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <capture/Messages.h>
 #include <win/Messages.h>

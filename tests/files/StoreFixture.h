@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MainWindowFixture.h"
-#include "TestSupport.h"
+#include <tests/support/MainWindowFixture.h>
+#include <tests/support/TestSupport.h>
 
 #include <capture/Config.h>
 #include <capture/Main.h>

@@ -1,8 +1,8 @@
 // The capture key and the remote control, through the built DAXOSPRT.DLL in helper processes,
 // with key strokes from XTest.
 #include "Support.h"
-#include "hotkey/DAXOSPRT.h"
-#include "win/Windows.h"
+#include <hotkey/DAXOSPRT.h>
+#include <win/Windows.h>
 
 #include <gtest/gtest.h>
 

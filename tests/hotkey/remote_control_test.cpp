@@ -1,7 +1,7 @@
 // DAXOCONTROL called from a process other than the registered one.
 #include "Support.h"
-#include "hotkey/DAXOSPRT.h"
-#include "win/Windows.h"
+#include <hotkey/DAXOSPRT.h>
+#include <win/Windows.h>
 
 #include <gtest/gtest.h>
 

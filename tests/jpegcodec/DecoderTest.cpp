@@ -2,11 +2,11 @@
 // every output mode; damaged data warns or fails cleanly and the next image still decodes.
 #include "TestSupport.h"
 
-#include "jpegcodec/gxljpeg.h"
+#include <jpegcodec/gxljpeg.h>
 
-#include "vcl/Dialogs.h"
-#include "win/DeviceCaps.h"
-#include "win/Memory.h"
+#include <vcl/Dialogs.h>
+#include <win/DeviceCaps.h>
+#include <win/Memory.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "jpegcodec/JPEGLibraryBinding.h"
+#include <jpegcodec/JPEGLibraryBinding.h>
 
 #include <win/Directory.h>
 

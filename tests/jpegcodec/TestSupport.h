@@ -1,7 +1,7 @@
 // Helpers of the codec tests: the built library, the peer tools, images and files.
 #pragma once
 
-#include "vcl/Graphics.h"
+#include <vcl/Graphics.h>
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 // files the codec refuses in the preview.
 #include <gtest/gtest.h>
 
-#include "MainWindowFixture.h"
-#include "tests/jpegcodec/TestSupport.h"
+#include <tests/support/MainWindowFixture.h>
+#include <tests/jpegcodec/TestSupport.h>
 
 #include <vcl/Dialogs.h>
 

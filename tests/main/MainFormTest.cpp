@@ -2,8 +2,8 @@
 // the exception handler, Esc, the preview of the selected file and saving the preview.
 #include <gtest/gtest.h>
 
-#include "MainWindowFixture.h"
-#include "TestSupport.h"
+#include <tests/support/MainWindowFixture.h>
+#include <tests/support/TestSupport.h>
 
 #include <capture/Config.h>
 #include <capture/Main.h>

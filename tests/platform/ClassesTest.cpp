@@ -1,7 +1,7 @@
 // Streams, the replacing file, text conversion and file name rules.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <vcl/Classes.h>
 #include <vcl/FileCtrl.h>

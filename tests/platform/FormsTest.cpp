@@ -2,7 +2,7 @@
 // centring, form fonts, cursors and key codes.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <vcl/Align.h>
 #include <vcl/Cursors.h>
@@ -50,9 +50,9 @@ TEST(PostedMessages, ArriveThroughTheServerInOrderAndOnlyForTheirWindow) {
     std::vector<std::tuple<UINT, WPARAM, LPARAM>> got;
     Application->RegisterMessageHandler(
         window, [&](UINT m, WPARAM w, LPARAM l) { got.emplace_back(m, w, l); });
-    ASSERT_TRUE(PostMessage(window, 1028, -16, 0));
-    ASSERT_TRUE(PostMessage(window, 1024, -32768, static_cast<LPARAM>(0xE0000001u)));
-    EXPECT_FALSE(PostMessage(0, 1028, 0, 0));
+    ASSERT_TRUE(win::PostMessage(window, 1028, -16, 0));
+    ASSERT_TRUE(win::PostMessage(window, 1024, -32768, static_cast<LPARAM>(0xE0000001u)));
+    EXPECT_FALSE(win::PostMessage(0, 1028, 0, 0));
     ASSERT_TRUE(testing_support::WaitUntil([&] { return got.size() == 2; }, 5s));
     EXPECT_EQ(got[0], std::make_tuple(1028u, -16, 0));
     EXPECT_EQ(got[1], std::make_tuple(1024u, -32768, static_cast<LPARAM>(0xE0000001u)));
@@ -66,7 +66,7 @@ TEST(PostedMessages, AHandlerThatThrowsGoesToOnException) {
     Application->OnException = [&](TObject*, const Exception& e) { seen = e.Message(); };
     Application->RegisterMessageHandler(
         form.Handle(), [](UINT, WPARAM, LPARAM) { throw Exception("in handler"); });
-    ASSERT_TRUE(PostMessage(form.Handle(), 1025, 0, 0));
+    ASSERT_TRUE(win::PostMessage(form.Handle(), 1025, 0, 0));
     EXPECT_TRUE(testing_support::WaitUntil([&] { return !seen.empty(); }, 5s));
     EXPECT_EQ(seen, "in handler");
     Application->UnregisterMessageHandler(form.Handle());

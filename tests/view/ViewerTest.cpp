@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewFixture.h"
-#include "WmfWriter.h"
+#include <tests/support/WmfWriter.h>
 
 #include <capture/Config.h>
 #include <capture/Startup.h>

@@ -1,7 +1,7 @@
 // Test support: the window helper program as a child process, and independent looks at X.
 #pragma once
 
-#include "win/Windows.h"
+#include <win/Windows.h>
 
 #include <chrono>
 #include <functional>

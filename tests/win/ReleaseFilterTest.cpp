@@ -1,6 +1,6 @@
 // Which releases of the watched key are reported.
-#include "win/KeyCodes.h"
-#include "win/ReleaseFilter.h"
+#include <win/KeyCodes.h>
+#include <win/ReleaseFilter.h>
 
 #include <gtest/gtest.h>
 
