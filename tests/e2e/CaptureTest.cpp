@@ -722,13 +722,15 @@ TEST_F(DaxoCapture, EveryRemoteCodeDoesWhatItsRowSays) {
          [&] {
              size_t before = libraryCalls();
              ASSERT_TRUE(captured());
+             quiet();
              EXPECT_EQ(libraryCalls(), before);
          }},
         {"-7: loaded again", -7,
          [&] {
              size_t before = libraryCalls();
              ASSERT_TRUE(captured());
-             EXPECT_EQ(libraryCalls(), before + 1);
+             // The file is in place before the library hears of it.
+             EXPECT_TRUE(WaitUntil([&] { return libraryCalls() == before + 1; }, 5s));
          }},
         {"-8: the key is let go, commands still arrive", -8,
          [&] {
