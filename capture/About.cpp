@@ -3,11 +3,8 @@
 #include "Utils.h"
 
 #include <vcl/Dialogs.h>
-#include <win/DeviceCaps.h>
+#include <vcl/Screen.h>
 #include <win/Memory.h>
-
-#include <QFontMetrics>
-#include <QPixmap>
 
 #include <algorithm>
 #include <limits>
@@ -72,18 +69,10 @@ std::string FreeResourcesText(uint16_t percent) {
 
 TAboutBox::TAboutBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(298, 185);
-    QFont formFont("MS Sans Serif");
-    formFont.setPixelSize(11);
-    formFont.setBold(true);
-    setFont(formFont);
-    QFont productFont = formFont;
-    productFont.setPixelSize(13);
-    ProductName->setFont(productFont);
+    SetBorderStyle(vcl::bsDialog, 0);
     Panel1->SetBevelInner(vcl::bvRaised);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ProgramIcon->setPixmap(QPixmap(ProgramIconXpm));
+    vcl::SetPicture(ProgramIcon, ProgramIconXpm);
     vcl::SetColor(Shape1, vcl::clBlack);
     vcl::SetHint(OKButton, "Close program information screen|");
     vcl::SetHint(Creditsbutton, "Show program credits information|");
@@ -97,11 +86,10 @@ TAboutBox::TAboutBox(vcl::TComponent* owner) : vcl::TForm(owner) {
 void TAboutBox::FitFigures() {
     // The captions side by side with the largest figures the box can show, in the font it
     // shows them in; the box grows when the panel cannot hold them.
-    const QFontMetrics metrics(Label4->font());
-    auto widest = [&](std::initializer_list<QString> texts) {
+    auto widest = [this](std::initializer_list<QString> texts) {
         int w = 0;
         for (const QString& t : texts)
-            w = std::max(w, metrics.horizontalAdvance(t));
+            w = std::max(w, vcl::TextWidth(Label4, t));
         return w;
     };
     const int captions = widest({Label3->text(), Label5->text()});
@@ -111,7 +99,7 @@ void TAboutBox::FitFigures() {
     constexpr int Margin = 8, Gap = 6;
     const int grow = std::max(0, Margin + captions + Gap + figures + Margin - Panel1->width());
     if (grow > 0) {
-        setFixedSize(width() + grow, height());
+        SetClientWidth(width() + grow);
         Panel1->resize(Panel1->width() + grow, Panel1->height());
         OKButton->move(OKButton->x() + grow, OKButton->y());
         for (QWidget* centred : {static_cast<QWidget*>(ProductName), static_cast<QWidget*>(Version),
@@ -130,9 +118,9 @@ TAboutBox::~TAboutBox() {
 }
 
 void TAboutBox::FormCreate(vcl::TObject*) {
-    win::DisplayCaps screen = win::GetDisplayCaps();
-    CentreLeft = static_cast<int16_t>((static_cast<int16_t>(screen.width) - width()) / 2);
-    CentreTop = static_cast<int16_t>((static_cast<int16_t>(screen.height) - height()) / 2);
+    const POINT centre = vcl::ScreenCentre(width(), height());
+    CentreLeft = static_cast<int16_t>(centre.x);
+    CentreTop = static_cast<int16_t>(centre.y);
     move(CentreLeft, CentreTop);
 }
 

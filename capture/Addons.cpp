@@ -14,18 +14,18 @@ void TAddons::LoadAddon(const std::string& Path) {
     AddonLoaded = false;
     ondaxosave = nullptr;
     if (!AddonLibraryHandle && !AddonLoadFailed) {
-        AddonLibraryHandle = LoadLibrary(Path);
+        AddonLibraryHandle = win::LoadLibrary(Path);
         AddonLoadFailed = !AddonLibraryHandle;
     }
     if (AddonLibraryHandle) {
         AddonLoaded = true;
         ondaxosave =
-            reinterpret_cast<TOnDaxoSave>(GetProcAddress(AddonLibraryHandle, "ondaxosave"));
+            reinterpret_cast<TOnDaxoSave>(win::GetProcAddress(AddonLibraryHandle, "ondaxosave"));
     }
 }
 
 void TAddons::UnloadAddon() {
-    FreeLibrary(AddonLibraryHandle);
+    win::FreeLibrary(AddonLibraryHandle);
     AddonLibraryHandle = nullptr;
     AddonLoadFailed = false;
     AddonLoaded = false;

@@ -25,7 +25,7 @@ class TAddons {
     std::string ProgramCommandLine(const std::string& path) const;
 
     using TOnDaxoSave = int16_t (*)(const char* path);
-    HMODULE AddonLibraryHandle = nullptr;
+    win::HMODULE AddonLibraryHandle = nullptr;
     bool AddonLoadFailed = false; // a failed load is not tried again until UnloadAddon
     bool AddonLoaded = false;
     TOnDaxoSave ondaxosave = nullptr;

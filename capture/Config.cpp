@@ -1,7 +1,7 @@
-#include "capture/Config.h"
+#include "Config.h"
 
-#include "vcl/Classes.h"
-#include "vcl/SysUtils.h"
+#include <vcl/Classes.h>
+#include <vcl/SysUtils.h>
 
 #include <algorithm>
 #include <bit>

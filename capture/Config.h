@@ -5,18 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "vcl/Colors.h"
+#include <vcl/Colors.h>
+#include <win/Windows.h>
 
-// The colour values and their names are the component library's.
-using vcl::clBlack;
-using vcl::clBtnFace;
-using vcl::clNavy;
-using vcl::clWindow;
-using vcl::clWindowText;
-using vcl::clYellow;
-using vcl::TColor;
-
-constexpr uint16_t DefaultCaptureKey = 44; // Print Screen
+constexpr uint16_t DefaultCaptureKey = VK_SNAPSHOT;
 constexpr int16_t CustomPageWidthIndex = 13;
 constexpr int16_t WidthUnitsInches = 0;
 constexpr int16_t WidthUnitsCentimetres = 1;
@@ -36,16 +28,16 @@ struct TSettings {
     int32_t CaptureCounter = -1;
     bool HideOnStartup = false;
     uint16_t CaptureKey = DefaultCaptureKey;
-    TColor MainWindowColor = clBtnFace;
-    TColor StatusLineColor = clNavy;
-    TColor HintColor = clYellow;
-    TColor HeadingsColor = clNavy;
-    TColor FileListColor = clWindow;
-    TColor FileListTextColor = clWindowText;
+    vcl::TColor MainWindowColor = vcl::clBtnFace;
+    vcl::TColor StatusLineColor = vcl::clNavy;
+    vcl::TColor HintColor = vcl::clYellow;
+    vcl::TColor HeadingsColor = vcl::clNavy;
+    vcl::TColor FileListColor = vcl::clWindow;
+    vcl::TColor FileListTextColor = vcl::clWindowText;
     std::string CaptionFontName = "System"; // Windows-1252
     int16_t CaptionFontSize = 10;
     uint8_t CaptionFontStyle = 0; // bit 0 bold, 1 italic, 2 underline, 3 strikeout
-    TColor CaptionFontColor = clBlack;
+    vcl::TColor CaptionFontColor = vcl::clBlack;
     bool FitFullView = false;
     int16_t PageWidthIndex = 7;
     bool CenterOnPage = false;

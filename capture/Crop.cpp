@@ -7,9 +7,6 @@
 #include <vcl/SysUtils.h>
 #include <vcl/Text.h>
 
-#include <QContextMenuEvent>
-#include <QScrollBar>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -33,7 +30,9 @@ TCropForm::TCropForm(TComponent* owner) : TForm(owner) {
     // The rubber band lies above the picture in the client area's coordinates.
     frame->setParent(ClientArea->viewport());
     frame->hide();
-    CropPopupMenu = new QMenu(this);
+    CropPopupMenu = new TPopupMenu(this);
+    CropPopupMenu->Alignment = paCenter;
+    PopupMenu = CropPopupMenu;
     // "-" is a separator's caption; Qt would draw it as a section's title.
     N1->setSeparator(true);
     N1->setText(QString());
@@ -98,7 +97,8 @@ void TCropForm::SetPicture(const TBitmap& picture) {
 }
 
 QPoint TCropForm::ScrollPosition() const {
-    return {ClientArea->horizontalScrollBar()->value(), ClientArea->verticalScrollBar()->value()};
+    const POINT position = vcl::ScrollPosition(ClientArea);
+    return {position.x, position.y};
 }
 
 void TCropForm::FullScreenImageMouseDown(TMouseButton Button, int X, int Y) {
@@ -128,7 +128,8 @@ void TCropForm::FullScreenImageMouseUp(TMouseButton Button, int X, int Y) {
         frame->height() <= 0)
         return;
     CropDragging = false;
-    PopupAt(FullScreenImage->mapToGlobal(QPoint(X, Y)));
+    const QPoint at = FullScreenImage->mapToGlobal(QPoint(X, Y));
+    CropPopupMenu->Popup(at.x(), at.y());
 }
 
 void TCropForm::FormKeyDown(uint16_t& Key) {
@@ -137,20 +138,12 @@ void TCropForm::FormKeyDown(uint16_t& Key) {
     } else if (Key == VK_CONTROL) {
         CropDragging = false;
         const QWidget* client = ClientArea->viewport();
-        PopupAt(client->mapToGlobal(QPoint(client->width() / 2, client->height() / 2)));
+        const QPoint at = client->mapToGlobal(QPoint(client->width() / 2, client->height() / 2));
+        CropPopupMenu->Popup(at.x(), at.y());
     } else {
         close();
     }
     Key = 0;
-}
-
-void TCropForm::contextMenuEvent(QContextMenuEvent* event) {
-    PopupAt(event->globalPos());
-}
-
-void TCropForm::PopupAt(QPoint screenPoint) {
-    screenPoint.rx() -= CropPopupMenu->sizeHint().width() / 2;
-    CropPopupMenu->popup(screenPoint);
 }
 
 void TCropForm::CancelItemClick(TObject*) {

@@ -7,8 +7,7 @@
 #include <vcl/Cursors.h>
 #include <vcl/Forms.h>
 #include <vcl/Graphics.h>
-
-#include <QMenu>
+#include <vcl/Menus.h>
 
 #include <cstdint>
 
@@ -31,7 +30,7 @@ class TCropForm : public vcl::TForm, public Ui::TCropForm {
     // The picture to crop, shown at its own size.
     void SetPicture(const vcl::TBitmap& picture);
 
-    QMenu* CropPopupMenu;
+    vcl::TPopupMenu* CropPopupMenu;
     // -1 after a crop, 0 otherwise: the window's result for the main window.
     int32_t Tag = 0;
     // Kept as ints: pictures wider or higher than 32767 pixels would wrap in 16 bits.
@@ -40,11 +39,8 @@ class TCropForm : public vcl::TForm, public Ui::TCropForm {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    // The menu, centred horizontally on a point of the screen.
-    void PopupAt(QPoint screenPoint);
     QPoint ScrollPosition() const;
     vcl::HCURSOR CropCursorHandle = vcl::crDefault;
 };

@@ -1,7 +1,5 @@
 #include "CtrlMenu.h"
 
-#include <QWidget>
-
 uint16_t LastCommandID = 0;
 
 struct MenuItemRecord {

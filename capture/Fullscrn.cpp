@@ -3,12 +3,8 @@
 #include "Config.h"
 #include "Utils.h"
 
+#include <vcl/Screen.h>
 #include <vcl/Text.h>
-
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QScreen>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -35,7 +31,8 @@ TFullScreen::TFullScreen(TComponent* owner) : TForm(owner) {
     };
     FullScreenImage->OnDblClick = [this](TObject* s) { FullScreenImageDblClick(s); };
     // Designed maximised: the client size is the screen's before the first showing.
-    resize(QGuiApplication::primaryScreen()->availableGeometry().size());
+    const RECT workArea = WorkAreaRect();
+    resize(workArea.right - workArea.left, workArea.bottom - workArea.top);
     Application->Dispatch([this] { FormCreate(this); });
 }
 
@@ -48,10 +45,9 @@ void TFullScreen::SetFittedStyle(bool fitted) {
     fitted_ = fitted;
     const bool wasVisible = isVisible();
     if (fitted)
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        SetBorderStyle(bsNone, 0);
     else
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        SetBorderStyle(bsSizeable, biSystemMenu | biMinimize | biMaximize);
     const Qt::ScrollBarPolicy bars = fitted ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     ClientArea->setHorizontalScrollBarPolicy(bars);
     ClientArea->setVerticalScrollBarPolicy(bars);
@@ -119,9 +115,9 @@ void TFullScreen::ClearPicture() {
 }
 
 void TFullScreen::LoadSlide() {
-    savedCursor_ = SetCursor(hourGlass_);
     std::string name;
     try {
+        const ScopedCursor savedCursor(hourGlass_);
         // The list may have been read again meanwhile: an entry past its end is not read.
         if (!SlideList || SlideIndex < 0 || SlideIndex >= SlideList->Count())
             throw Exception("No such entry");
@@ -129,11 +125,9 @@ void TFullScreen::LoadSlide() {
         FullScreenImage->Picture().LoadFromFile(name);
         PresentPicture(name);
         FormResize(this);
-        SetCursor(savedCursor_);
     } catch (const std::exception&) {
         ClearPicture();
         SetCaption("Invalid/Corrupt Image File: " + UpperCaseAZ(name));
-        SetCursor(savedCursor_);
     }
 }
 

@@ -54,7 +54,6 @@ class TFullScreen : public vcl::TForm, public Ui::TFullScreen {
 
   private:
     vcl::HCURSOR hourGlass_ = vcl::crDefault;
-    vcl::HCURSOR savedCursor_ = vcl::crDefault;
     bool fitted_ = false;
 };
 

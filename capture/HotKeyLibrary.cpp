@@ -1,17 +1,17 @@
 #include "HotKeyLibrary.h"
 
 void THotKeyLibrary::BindHotKeyLibrary() {
-    HotKeyLibraryHandle = LoadLibrary(HotKeyLibraryName);
+    HotKeyLibraryHandle = win::LoadLibrary(HotKeyLibraryName);
     KBRegister =
-        reinterpret_cast<KBREGISTER_PROC>(GetProcAddress(HotKeyLibraryHandle, "KBRegister"));
-    KBUnRegister =
-        reinterpret_cast<KBUNREGISTER_PROC>(GetProcAddress(HotKeyLibraryHandle, "KBUnRegister"));
+        reinterpret_cast<KBREGISTER_PROC>(win::GetProcAddress(HotKeyLibraryHandle, "KBRegister"));
+    KBUnRegister = reinterpret_cast<KBUNREGISTER_PROC>(
+        win::GetProcAddress(HotKeyLibraryHandle, "KBUnRegister"));
     KBRegistrationStatus = reinterpret_cast<KBREGISTRATIONSTATUS_PROC>(
-        GetProcAddress(HotKeyLibraryHandle, "KBREGISTRATIONSTATUS"));
+        win::GetProcAddress(HotKeyLibraryHandle, "KBREGISTRATIONSTATUS"));
 }
 
 void THotKeyLibrary::FreeHotKeyLibrary() {
-    FreeLibrary(HotKeyLibraryHandle);
+    win::FreeLibrary(HotKeyLibraryHandle);
     *this = THotKeyLibrary();
 }
 

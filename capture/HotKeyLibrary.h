@@ -24,7 +24,7 @@ class THotKeyLibrary {
     // Another program holds the key of the last registration.
     bool KeyTaken() const;
 
-    HMODULE HotKeyLibraryHandle = nullptr;
+    win::HMODULE HotKeyLibraryHandle = nullptr;
     KBREGISTER_PROC KBRegister = nullptr;
     KBUNREGISTER_PROC KBUnRegister = nullptr;
     KBREGISTRATIONSTATUS_PROC KBRegistrationStatus = nullptr;

@@ -8,15 +8,13 @@
 #include <win/FileNames.h>
 
 #include <cstdio>
-#include <sys/stat.h>
 
 std::optional<TImageFileEntry> FindImageFile(const std::string& directory,
                                              const std::string& name) {
     std::optional<std::string> path = win::FindInDirectory(directory, name);
-    struct stat st;
-    if (!path || ::stat(path->c_str(), &st) != 0) return std::nullopt;
-    return TImageFileEntry{vcl::ExtractFileName(*path), static_cast<int64_t>(st.st_size),
-                           st.st_mtime};
+    std::optional<vcl::TFileInfo> info = path ? vcl::FileInfo(*path) : std::nullopt;
+    if (!info) return std::nullopt;
+    return TImageFileEntry{vcl::ExtractFileName(*path), info->Size, info->Age.Seconds};
 }
 
 std::string ReportDateTime(const std::tm& time, const std::string& dateSeparator,

@@ -3,13 +3,12 @@
 #include "Addons.h"
 #include "Utils.h"
 
+#include <win/Directory.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -65,8 +64,7 @@ bool NumberTaken(int32_t number, const std::string& directory) {
     for (unsigned upper = 0; upper < 8; ++upper) {
         for (size_t i = 0; i < 3; ++i)
             path[ext + i] = "bmpBMP"[i + (upper >> i & 1) * 3];
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0) return true;
+        if (win::EntryTypeOf(path) != win::TEntryType::Missing) return true;
     }
     return false;
 }
@@ -79,11 +77,9 @@ std::optional<int32_t> NextFreeCaptureNumber(int32_t counter, const std::string&
         if (!NumberTaken(candidate, directory)) return candidate;
 
     std::unordered_set<int32_t> taken;
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(directory.c_str()), ::closedir);
-    if (d) {
-        while (dirent* e = ::readdir(d.get()))
-            if (auto n = NumberOf(e->d_name)) taken.insert(*n);
-    }
+    for (const win::TDirectoryEntry& e :
+         win::ListDirectory(directory).value_or(win::TDirectoryEntries()))
+        if (auto n = NumberOf(e.Name.c_str())) taken.insert(*n);
     if (taken.size() > static_cast<size_t>(LargestCaptureNumber)) return std::nullopt;
     // Every number taken but one at most: no more than that many steps from the candidate on.
     candidate = NextCaptureNumber(counter);
@@ -103,10 +99,9 @@ std::string Folded(std::string name) {
 } // namespace
 
 TStoreNames::TStoreNames(std::string directory) : directory_(std::move(directory)) {
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(directory_.c_str()), ::closedir);
-    if (!d) return;
-    while (dirent* e = ::readdir(d.get()))
-        folded_.insert(Folded(e->d_name));
+    for (const win::TDirectoryEntry& e :
+         win::ListDirectory(directory_).value_or(win::TDirectoryEntries()))
+        folded_.insert(Folded(e.Name));
 }
 
 bool TStoreNames::Taken(const std::string& name) const {
@@ -175,12 +170,12 @@ bool TImageStore::AnyNumbered(const std::vector<std::string>& names) {
 TImageStore::TResequenced TImageStore::Resequence(std::vector<std::string>& names) {
     constexpr uint8_t LastPass = 255;
     uint8_t Pass = 0;
-    int Renamed;
+    int renamed;
     TResequenced result;
     do {
         ++Pass;
         result = TResequenced();
-        Renamed = 0;
+        renamed = 0;
         counter_ = -1;
         TStoreNames store(directory_);
         for (std::string& Name : names) {
@@ -190,7 +185,7 @@ TImageStore::TResequenced TImageStore::Resequence(std::vector<std::string>& name
             if (NewName == Name) continue;
             if (store.Rename(Name, NewName)) {
                 Name = NewName;
-                ++Renamed;
+                ++renamed;
             } else {
                 if (result.AllRenamed) {
                     result.Blocked = Name;
@@ -201,7 +196,7 @@ TImageStore::TResequenced TImageStore::Resequence(std::vector<std::string>& name
                 result.AllRenamed = false;
             }
         }
-    } while (!result.AllRenamed && Renamed > 0 && Pass < LastPass);
+    } while (!result.AllRenamed && renamed > 0 && Pass < LastPass);
     return result;
 }
 

@@ -9,8 +9,7 @@ using namespace vcl;
 TJPEGSettings::TJPEGSettings(TComponent* owner) : TForm(owner) {
     JPEGSettings = this;
     setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    setFixedSize(size());
+    SetBorderStyle(bsDialog, 0);
     CancelButton->setFocus();
     connect(ScrollBar1, &QScrollBar::valueChanged, this,
             [this] { Application->Dispatch([this] { ScrollBar1Scroll(); }); });

@@ -7,16 +7,12 @@
 
 #include <vcl/Align.h>
 #include <vcl/Dialogs.h>
+#include <vcl/Screen.h>
 #include <vcl/SysUtils.h>
 #include <vcl/Text.h>
-#include <win/DeviceCaps.h>
 #include <win/Messages.h>
 #include <win/Sound.h>
 #include <win/WindowServices.h>
-
-#include <QGuiApplication>
-#include <unistd.h>
-#include <QScreen>
 
 std::string ProgramDir;
 TMainForm* MainForm = nullptr;
@@ -30,10 +26,6 @@ TMainForm::TMainForm(TComponent* owner)
     setupUi(this);
     // The form gives the window's outer size.
     SetSize(geometry().width(), geometry().height());
-    QFont formFont("MS Sans Serif");
-    formFont.setPixelSize(11);
-    formFont.setBold(true);
-    setFont(formFont);
     KeyPreview = true;
 
     SetAlign(SpeedBar, alTop);
@@ -50,10 +42,8 @@ TMainForm::TMainForm(TComponent* owner)
     FileListBox1->setIconSize(QSize(16, 16));
     FileListBox1->SetShowGlyphs(true);
     FileListBox1->SetMask("*.bmp;*.jpg");
-    for (QLabel* label : {Label1, Label2, Label3}) {
-        label->setFont(formFont);
+    for (QLabel* label : {Label1, Label2, Label3})
         SetFontColor(label, clNavy);
-    }
     // The store's path is the file system's text, not markup.
     Label1->setTextFormat(Qt::PlainText);
     SetFontColor(StatusLine, clNavy);
@@ -177,14 +167,15 @@ void TMainForm::FormCreate(TObject*) {
     });
 
     if (Settings.HideOnStartup) {
-        RestoreLeft = static_cast<int16_t>((win::GetDisplayCaps().width - Width()) / 2);
-        RestoreTop = static_cast<int16_t>((win::GetDisplayCaps().height - Height()) / 2);
+        const POINT centre = ScreenCentre(Width(), Height());
+        RestoreLeft = static_cast<int16_t>(centre.x);
+        RestoreTop = static_cast<int16_t>(centre.y);
         move(32767, 32767);
-        PostMessage(Handle(), WM_RESTOREPOSITION, 0, 0);
+        win::PostMessage(Handle(), WM_RESTOREPOSITION, 0, 0);
     } else {
         // The form's own screen centring.
-        QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move((screen.width() - Width()) / 2, (screen.height() - Height()) / 2);
+        const POINT centre = ScreenCentre(Width(), Height());
+        move(centre.x, centre.y);
     }
 
     guarded([this] {
@@ -208,50 +199,13 @@ void TMainForm::FormCreate(TObject*) {
     Addons.LoadAddonIfPresent();
 }
 
-namespace {
-HWND searchedWindow = 0;
-bool foundWindow = false;
-BOOL FindTopLevel(HWND window, LPARAM) {
-    foundWindow = foundWindow || window == searchedWindow;
-    return !foundWindow;
-}
-
-// The window manager may not have taken the window on when the message loop starts: until it
-// has, the stacking order does not hold the window, and the manager's own focusing of a new
-// window would undo an activation made before. The wait is short and bounded.
-void WaitUntilManaged(HWND window) {
-    for (int i = 0; i < 100; ++i) {
-        searchedWindow = window;
-        foundWindow = false;
-        win::EnumWindows(FindTopLevel, 0);
-        if (foundWindow && win::IsWindowVisible(window)) return;
-        ::usleep(20000);
-    }
-}
-
-// Activates the window and sees that it stays active: a window manager that is still busy with
-// our new window may hand the focus to it once more. The wait is short and bounded.
-void KeepActive(HWND window) {
-    int steady = 0;
-    for (int i = 0; i < 50 && steady < 5; ++i) {
-        if (win::GetActiveWindow() == window) {
-            ++steady;
-        } else {
-            steady = 0;
-            win::SetActiveWindow(window);
-        }
-        ::usleep(20000);
-    }
-}
-} // namespace
-
 void TMainForm::WMRestorePosition() {
-    WaitUntilManaged(Handle());
+    win::WaitUntilManaged(Handle());
     HWND visible = win::GetNextWindow(Handle(), GW_HWNDNEXT);
     while (visible && !win::IsWindowVisible(visible))
         visible = win::GetNextWindow(visible, GW_HWNDNEXT);
     win::SetWindowPos(Handle(), HWND_BOTTOM, RestoreLeft, RestoreTop, 0, 0, SWP_NOSIZE);
-    if (visible) KeepActive(visible);
+    if (visible) win::KeepActive(visible);
 }
 
 void TMainForm::AppException(TObject*, const Exception& E) {
@@ -259,7 +213,7 @@ void TMainForm::AppException(TObject*, const Exception& E) {
     image2->Picture().Clear();
     image2->Invalidate();
     Panel1->resize(PreviewPanelWidth, PreviewPanelHeight);
-    MessageBeep(MB_ICONEXCLAMATION);
+    win::MessageBeep(MB_ICONEXCLAMATION);
     MessageDlg(E.Message(), mtWarning, mbOK, 0);
 }
 

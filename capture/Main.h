@@ -25,8 +25,6 @@
 #include <string>
 #include <vector>
 
-using vcl::TObject;
-
 // Set by the program's start: the directory it started in, ending in "/".
 extern std::string ProgramDir;
 
@@ -44,7 +42,7 @@ struct TCaptureKey {
     uint16_t Key;
     const char* Name;
     QAction* Ui::TMainForm::*Item;
-    void (TMainForm::*Handler)(TObject*);
+    void (TMainForm::*Handler)(vcl::TObject*);
     TRemoteCode RemoteCode;
 };
 // Print Screen first: it is the key in place of any other value (MainCapture.cpp).
@@ -57,21 +55,21 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
 
     // Main.cpp: creation and closing, the exception and hint handlers, exit, help, the hidden
     // start, the remote commands, and the reset of every setting.
-    void FormCreate(TObject* Sender);
-    void FormClose(TObject* Sender, vcl::TCloseAction& Action);
+    void FormCreate(vcl::TObject* Sender);
+    void FormClose(vcl::TObject* Sender, vcl::TCloseAction& Action);
     // What the close writes: the colours read back from the window, then the configuration
     // file. The end of a session writes it the same way.
     void SaveSettings();
-    void FormKeyDown(TObject* Sender, uint16_t& Key, vcl::TShiftState Shift);
-    void AppException(TObject* Sender, const vcl::Exception& E);
-    void ShowHint(TObject* Sender);
-    void FileExit(TObject* Sender);
-    void HelpContents(TObject* Sender);
-    void HelpSearch(TObject* Sender);
-    void HelpHowToUse(TObject* Sender);
+    void FormKeyDown(vcl::TObject* Sender, uint16_t& Key, vcl::TShiftState Shift);
+    void AppException(vcl::TObject* Sender, const vcl::Exception& E);
+    void ShowHint(vcl::TObject* Sender);
+    void FileExit(vcl::TObject* Sender);
+    void HelpContents(vcl::TObject* Sender);
+    void HelpSearch(vcl::TObject* Sender);
+    void HelpHowToUse(vcl::TObject* Sender);
     void WMRestorePosition();
     void WMRemoteCommand(int32_t Code);
-    void ResetConfigurationItemClick(TObject* Sender);
+    void ResetConfigurationItemClick(vcl::TObject* Sender);
     void BindHotKeyLibrary();
     void FreeHotKeyLibrary();
     THotKeyLibrary HotKeyLibrary;
@@ -94,16 +92,16 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     // MainCapture.cpp: the capture road, and the capture key's choice.
     void WMCaptureKey(WPARAM wParam, LPARAM lParam);
     void RequestCapture(bool Active, bool Client, HWND Wnd);
-    void image2Capture(TObject* Sender);
-    void byHandleItemClick(TObject* Sender);
-    void byTitleItemClick(TObject* Sender);
+    void image2Capture(vcl::TObject* Sender);
+    void byHandleItemClick(vcl::TObject* Sender);
+    void byTitleItemClick(vcl::TObject* Sender);
     void RunCommandLine(const std::string& CommandLine);
     void SetCaptureKey(uint16_t Key);
-    void PrintScreenItemClick(TObject*) { SetCaptureKey(VK_SNAPSHOT); }
-    void F5ItemClick(TObject*) { SetCaptureKey(VK_F5); }
-    void F6ItemClick(TObject*) { SetCaptureKey(VK_F6); }
-    void F7ItemClick(TObject*) { SetCaptureKey(VK_F7); }
-    void F8ItemClick(TObject*) { SetCaptureKey(VK_F8); }
+    void PrintScreenItemClick(vcl::TObject*) { SetCaptureKey(VK_SNAPSHOT); }
+    void F5ItemClick(vcl::TObject*) { SetCaptureKey(VK_F5); }
+    void F6ItemClick(vcl::TObject*) { SetCaptureKey(VK_F6); }
+    void F7ItemClick(vcl::TObject*) { SetCaptureKey(VK_F7); }
+    void F8ItemClick(vcl::TObject*) { SetCaptureKey(VK_F8); }
     // What keeps the capture key from working (the library is missing, another program holds
     // the key) is shown until it works: on a line of the capture-key submenu and on the status
     // line whenever no hint is shown. The timer looks again while the library is bound.
@@ -115,93 +113,92 @@ class TMainForm : public vcl::TMainWindowForm, public Ui::TMainForm {
     vcl::TTimer* CaptureKeyTimer;
 
     // MainPreview.cpp: the file list and the preview.
-    void FileListBox1Click(TObject* Sender);
+    void FileListBox1Click(vcl::TObject* Sender);
     void ClearPreview();
     // Sizes the preview's frame to the picture fitted into the preview box.
     void FitPreviewPanel();
-    void RefreshItemClick(TObject* Sender);
+    void RefreshItemClick(vcl::TObject* Sender);
     void JPEGFileDecompressor1JPEGComment(TJPEGBase* Sender, const char* Comment);
     std::string ModifiedFileName; // "" when no unsaved edit is pending
     // Of the last JPEG file that any window loaded.
     std::string LastJPGComment;
-    vcl::HCURSOR SavedCursor = vcl::crDefault;
 
     // MainSave.cpp: saving images.
     // With NextFree the image is a new file (a capture): it never replaces one, and when another
     // program takes FileName first it goes under the name that NextFree gives.
     int16_t SaveImageToFile(const std::string& FileName, const vcl::TNextFreeName& NextFree = {});
-    void SaveButtonClick(TObject* Sender);
-    void BMPJPGButtonClick(TObject* Sender);
-    void SaveToFileButtonClick(TObject* Sender);
-    void CompactmemoryItemClick(TObject* Sender);
+    void SaveButtonClick(vcl::TObject* Sender);
+    void BMPJPGButtonClick(vcl::TObject* Sender);
+    void SaveToFileButtonClick(vcl::TObject* Sender);
+    void CompactmemoryItemClick(vcl::TObject* Sender);
 
     // MainJPEG.cpp: the JPEG settings window and the JPEG comment.
-    void JPEGSettingsItemClick(TObject* Sender);
-    void SetJPGCopyrightItemClick(TObject* Sender);
+    void JPEGSettingsItemClick(vcl::TObject* Sender);
+    void SetJPGCopyrightItemClick(vcl::TObject* Sender);
 
     // MainFiles.cpp: image file operations.
-    void DeleteButtonClick(TObject* Sender);
-    void CopyButtonClick(TObject* Sender);
+    void DeleteButtonClick(vcl::TObject* Sender);
+    void CopyButtonClick(vcl::TObject* Sender);
     void CopyPictureToClipboard(const std::string& FileName, const vcl::TPicture& Picture);
-    void RenameButtonClick(TObject* Sender);
-    void RenameAllImageFilesItemClick(TObject* Sender);
-    void DeleteAllImageFilesItemClick(TObject* Sender);
-    void DeleteCorruptFilesItemClick(TObject* Sender);
-    void ResequenceItemClick(TObject* Sender);
+    void RenameButtonClick(vcl::TObject* Sender);
+    void RenameAllImageFilesItemClick(vcl::TObject* Sender);
+    void DeleteAllImageFilesItemClick(vcl::TObject* Sender);
+    void DeleteCorruptFilesItemClick(vcl::TObject* Sender);
+    void ResequenceItemClick(vcl::TObject* Sender);
     void ResequenceFiles();
 
     // MainReports.cpp: reports.
-    void ImageFileSizeInformationItemClick(TObject* Sender);
-    void SystemColorDepthItemClick(TObject* Sender);
-    void ListAllImageFilesItemClick(TObject* Sender);
+    void ImageFileSizeInformationItemClick(vcl::TObject* Sender);
+    void SystemColorDepthItemClick(vcl::TObject* Sender);
+    void ListAllImageFilesItemClick(vcl::TObject* Sender);
 
     // MainView.cpp: the full-screen view, the slide show, the image viewer and the fit toggle.
-    void FullViewButtonClick(TObject* Sender);
-    void image2MouseDown(TObject* Sender, vcl::TMouseButton Button, int X, int Y);
-    void FileListBox1DblClick(TObject* Sender);
-    void FileListBox1KeyDown(TObject* Sender, uint16_t& Key, vcl::TShiftState Shift);
-    void ViewAllImageFilesItemClick(TObject* Sender);
-    void ViewOtherFilesItemClick(TObject* Sender);
-    void FitFullViewtoScreenItemClick(TObject* Sender);
+    void FullViewButtonClick(vcl::TObject* Sender);
+    void image2MouseDown(vcl::TObject* Sender, vcl::TMouseButton Button, int X, int Y);
+    void FileListBox1DblClick(vcl::TObject* Sender);
+    void FileListBox1KeyDown(vcl::TObject* Sender, uint16_t& Key, vcl::TShiftState Shift);
+    void ViewAllImageFilesItemClick(vcl::TObject* Sender);
+    void ViewOtherFilesItemClick(vcl::TObject* Sender);
+    void FitFullViewtoScreenItemClick(vcl::TObject* Sender);
 
     // MainEdit.cpp: editing the preview picture (caption, resize, inversion), the reminder and
     // the caption font. Crop.cpp: the crop command.
-    void CaptionButtonClick(TObject* Sender);
-    void resizebuttonClick(TObject* Sender);
+    void CaptionButtonClick(vcl::TObject* Sender);
+    void resizebuttonClick(vcl::TObject* Sender);
     void ResizeImage(float Factor);
-    void InvertColorsItemClick(TObject* Sender);
-    void cropbuttonClick(TObject* Sender);
-    void ImageCaptionItemClick(TObject* Sender);
-    void ShowReminderItemClick(TObject* Sender);
+    void InvertColorsItemClick(vcl::TObject* Sender);
+    void cropbuttonClick(vcl::TObject* Sender);
+    void ImageCaptionItemClick(vcl::TObject* Sender);
+    void ShowReminderItemClick(vcl::TObject* Sender);
     void ShowModifiedReminder();
 
     // MainPrint.cpp: printing and the printer set-up. Pagsetup.cpp: the page setup window.
     void PrintImage();
-    void PrintButtonClick(TObject* Sender);
-    void PrintAllImageFilesItemClick(TObject* Sender); // Sender nil: no question
-    void AbortPrintingItemClick(TObject* Sender);
-    void PrinterSetupItemClick(TObject* Sender);
-    void PageSetupItemClick(TObject* Sender);
+    void PrintButtonClick(vcl::TObject* Sender);
+    void PrintAllImageFilesItemClick(vcl::TObject* Sender); // Sender nil: no question
+    void AbortPrintingItemClick(vcl::TObject* Sender);
+    void PrinterSetupItemClick(vcl::TObject* Sender);
+    void PageSetupItemClick(vcl::TObject* Sender);
     vcl::TPrinterSetupDialog* PrinterSetupDialog1;
     // Set by the abort command, cleared when a print command starts.
     bool PrintAbortRequested = false;
 
     // MainInterface.cpp: interface colours, toggles and their defaults.
-    void MainWindowItemClick(TObject* Sender);
-    void StatusLineItemClick(TObject* Sender);
-    void HintColorItemClick(TObject* Sender);
-    void HeadingsItemClick(TObject* Sender);
-    void FileListBoxItemClick(TObject* Sender);
-    void FileListBoxTextItemClick(TObject* Sender);
-    void ShowStatusBarItemClick(TObject* Sender);
-    void ShowApplicationHintsItemClick(TObject* Sender);
-    void HideWindowScreenCopyingItemClick(TObject* Sender);
-    void DefaultsItemClick(TObject* Sender);
+    void MainWindowItemClick(vcl::TObject* Sender);
+    void StatusLineItemClick(vcl::TObject* Sender);
+    void HintColorItemClick(vcl::TObject* Sender);
+    void HeadingsItemClick(vcl::TObject* Sender);
+    void FileListBoxItemClick(vcl::TObject* Sender);
+    void FileListBoxTextItemClick(vcl::TObject* Sender);
+    void ShowStatusBarItemClick(vcl::TObject* Sender);
+    void ShowApplicationHintsItemClick(vcl::TObject* Sender);
+    void HideWindowScreenCopyingItemClick(vcl::TObject* Sender);
+    void DefaultsItemClick(vcl::TObject* Sender);
 
     // MainPrograms.cpp: running programs, the notes, the about box.
-    void exebuttonClick(TObject* Sender);
-    void EditNotesItemClick(TObject* Sender);
-    void HelpAbout(TObject* Sender);
+    void exebuttonClick(vcl::TObject* Sender);
+    void EditNotesItemClick(vcl::TObject* Sender);
+    void HelpAbout(vcl::TObject* Sender);
     vcl::TOpenDialog* OpenDialog1;
     TControlMenuItem* ControlMenuItem1;
 

@@ -12,8 +12,6 @@
 #include <win/FileNames.h>
 #include <win/WindowServices.h>
 
-#include <QApplication>
-
 using namespace vcl;
 
 const std::array<TCaptureKey, 5> CaptureKeys = {{
@@ -71,7 +69,7 @@ void TMainForm::image2Capture(TObject*) {
         Addons);
     if (stored.StoreFull) {
         // Every name is taken: nothing may be overwritten.
-        MessageBeep(MB_ICONEXCLAMATION);
+        win::MessageBeep(MB_ICONEXCLAMATION);
         MessageDlg(
             Application->Title() +
                 ": The image store is full: every number from 00000000 to 99999999 is taken. "
@@ -84,21 +82,14 @@ void TMainForm::image2Capture(TObject*) {
     RunCommandLine(stored.AddonCommandLine);
 }
 
-namespace {
-// Makes sure nothing of a closed input box is left on the screen before a grab.
-void RepaintNow(QWidget* form) {
-    form->repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-} // namespace
-
 void TMainForm::byHandleItemClick(TObject*) {
     try {
         std::string Text =
             InputBox("Window/Control Image Capture", "Enter window handle of window/control.", "");
         int32_t H = 0;
         bool valid = ParseInteger(Text, H);
-        RepaintNow(this);
+        // Nothing of the closed input box is left on the screen for the grab.
+        Update();
         // X window ids are 32 bits wide; a positive value is a handle.
         if (valid && H > 0 && win::IsWindow(static_cast<HWND>(H)))
             RequestCapture(false, false, static_cast<HWND>(H));
@@ -111,7 +102,7 @@ void TMainForm::byTitleItemClick(TObject*) {
     try {
         std::string Text =
             InputBox("Window/Control Image Capture", "Enter window title of window/control.", "");
-        RepaintNow(this);
+        Update();
         if (Text.empty()) return;
         HWND H = win::FindWindow(nullptr, FromAnsi(Text).toUtf8().constData());
         if (static_cast<int32_t>(H) > 0 && win::IsWindow(H)) RequestCapture(false, false, H);
@@ -121,9 +112,11 @@ void TMainForm::byTitleItemClick(TObject*) {
 
 void TMainForm::RunCommandLine(const std::string& CommandLine) {
     if (CommandLine.empty()) return;
-    HCURSOR previous = SetCursor(WaitCursor);
-    unsigned result = WinExec(CommandLine, SW_SHOWNORMAL);
-    SetCursor(previous);
+    unsigned result = 0;
+    {
+        const ScopedCursor SavedCursor(WaitCursor);
+        result = win::WinExec(CommandLine, SW_SHOWNORMAL);
+    }
     if (result < 32) {
         std::vector<std::string> words = win::SplitCommandLine(CommandLine);
         StatusLine->SetCaption("Could not start " + (words.empty() ? CommandLine : words[0]));

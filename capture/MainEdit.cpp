@@ -98,11 +98,7 @@ void TMainForm::resizebuttonClick(TObject*) {
 }
 
 void TMainForm::ResizeImage(float Factor) {
-    const HCURSOR previous = SetCursor(WaitCursor);
-    struct RestoreCursor {
-        HCURSOR cursor;
-        ~RestoreCursor() { SetCursor(cursor); }
-    } restore{previous};
+    const ScopedCursor SavedCursor(WaitCursor);
     const TBitmap picture = CurrentPicture(*image2);
     // The exact product of the side and the 32-bit factor, truncated.
     const auto side = [Factor](int n) {

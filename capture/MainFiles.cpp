@@ -106,8 +106,8 @@ void TMainForm::RenameButtonClick(TObject*) {
     }
     const std::string OldName = ExtractFileName(fileName);
     const std::optional<TFileIdentity> asked = FileIdentity(fileName);
-    std::string Typed = InputPathBox(RenameCaption(OldName), RenamePrompt, OldName);
-    if (RenameStoredFile(OldName, Typed, asked)) ClearPreview();
+    std::string typed = InputPathBox(RenameCaption(OldName), RenamePrompt, OldName);
+    if (RenameStoredFile(OldName, typed, asked)) ClearPreview();
 }
 
 void TMainForm::RenameAllImageFilesItemClick(TObject*) {
@@ -128,9 +128,9 @@ void TMainForm::RenameAllImageFilesItemClick(TObject*) {
             Panel1->resize(PreviewPanelWidth, PreviewPanelHeight);
         }
         const std::optional<TFileIdentity> asked = FileIdentity(ImageStore.PathOf(OldName));
-        std::string Typed = OldName;
-        if (InputPathQuery(RenameCaption(OldName), RenamePrompt, Typed)) {
-            RenameStoredFile(OldName, Typed, asked);
+        std::string typed = OldName;
+        if (InputPathQuery(RenameCaption(OldName), RenamePrompt, typed)) {
+            RenameStoredFile(OldName, typed, asked);
         } else if (i + 1 < names.size() && Confirmed("Cancel renaming of remaining files?")) {
             break;
         }
@@ -159,7 +159,7 @@ void TMainForm::DeleteCorruptFilesItemClick(TObject* Sender) {
     if (FileListBox1->Count() == 0) return;
     if (Sender && !Confirmed("Delete invalid/corrupt image files?")) return;
     repaint();
-    SavedCursor = SetCursor(WaitCursor);
+    const ScopedCursor SavedCursor(WaitCursor);
     image2->hide();
     const int Count = FileListBox1->Count();
     for (int i = 0; i < Count; ++i) {
@@ -172,7 +172,6 @@ void TMainForm::DeleteCorruptFilesItemClick(TObject* Sender) {
     }
     ClearPreview();
     image2->show();
-    SetCursor(SavedCursor);
 }
 
 void TMainForm::ResequenceItemClick(TObject* Sender) {
@@ -184,14 +183,8 @@ void TMainForm::ResequenceItemClick(TObject* Sender) {
     if (!TImageStore::AnyNumbered(ListedNames())) return;
     if (Sender && !Confirmed("Resequence existing files?")) return;
     repaint();
-    SavedCursor = SetCursor(WaitCursor);
-    try {
-        ResequenceFiles();
-    } catch (...) {
-        SetCursor(SavedCursor);
-        throw;
-    }
-    SetCursor(SavedCursor);
+    const ScopedCursor SavedCursor(WaitCursor);
+    ResequenceFiles();
 }
 
 void TMainForm::ResequenceFiles() {
@@ -199,7 +192,7 @@ void TMainForm::ResequenceFiles() {
     const TImageStore::TResequenced result = ImageStore.Resequence(names);
     FileListBox1->Update();
     if (!result.AllRenamed) {
-        MessageBeep(MB_ICONEXCLAMATION);
+        win::MessageBeep(MB_ICONEXCLAMATION);
         MessageDlg(Application->Title() + ": Resequencing stopped: " +
                        TDialogText::Path(result.Blocked) + " cannot be renamed to " +
                        TDialogText::Path(result.BlockedTarget) + " (" + result.Reason + ").",

@@ -1,4 +1,5 @@
-// The Interface menu's colours, toggles and defaults, and the Options menu's hide toggle.
+// The Interface menu's colour commands and toggles, its Defaults command (the values are
+// DefaultSettings in Config.h), and the Options menu's hide toggle.
 #include "Config.h"
 #include "Main.h"
 

@@ -16,20 +16,20 @@ void TMainForm::WirePreviewCommands() {
 }
 
 void TMainForm::FileListBox1Click(TObject*) {
-    SavedCursor = SetCursor(WaitCursor);
     ModifiedFileName.clear();
     LastJPGComment.clear();
     const std::string fileName = FileListBox1->FileName();
     try {
-        image2->Picture().LoadFromFile(fileName);
-        FitPreviewPanel();
-        image2->Invalidate();
-        SetCursor(SavedCursor);
+        {
+            const ScopedCursor SavedCursor(WaitCursor);
+            image2->Picture().LoadFromFile(fileName);
+            FitPreviewPanel();
+            image2->Invalidate();
+        }
         StatusLine->SetCaption(LastJPGComment.empty()
                                    ? std::string()
                                    : ("JPG Comment: " + LastJPGComment).substr(0, TextRoom));
     } catch (...) {
-        SetCursor(SavedCursor);
         // A file that went away since the list was read is no error: the list is read again.
         if (!fileName.empty() && FileExists(fileName)) throw;
         ClearPreview();

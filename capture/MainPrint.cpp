@@ -5,8 +5,6 @@
 #include <vcl/Dialogs.h>
 #include <vcl/Printers.h>
 
-#include <QSignalBlocker>
-
 #include <algorithm>
 #include <cmath>
 
@@ -86,11 +84,8 @@ void TMainForm::PrintAllImageFilesItemClick(TObject* Sender) {
         const int n = FileListBox1->Count();
         for (int i = 1; i <= n; ++i) {
             if (PrintAbortRequested) break;
-            {
-                // Selecting walks the list visibly without previewing each file twice.
-                QSignalBlocker quiet(FileListBox1);
-                FileListBox1->SetItemIndex(i - 1);
-            }
+            // Selecting walks the list visibly without previewing each file twice.
+            FileListBox1->SelectItem(i - 1);
             try {
                 image2->Picture().LoadFromFile(FileListBox1->FileName());
                 PrintImage();

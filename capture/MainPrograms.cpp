@@ -7,9 +7,6 @@
 #include <vcl/SysUtils.h>
 #include <win/FileNames.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace vcl;
 
 namespace {
@@ -44,11 +41,12 @@ void TMainForm::exebuttonClick(TObject*) {
 void TMainForm::EditNotesItemClick(TObject*) {
     std::string path = ProgramDir + "daxonote.txt";
     // Made only when missing, so notes already written are never emptied.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) ::close(fd);
-    HCURSOR previous = SetCursor(WaitCursor);
-    const unsigned started = shell::Notepad(path);
-    SetCursor(previous);
+    CreateFileIfMissing(path);
+    unsigned started = 0;
+    {
+        const ScopedCursor SavedCursor(WaitCursor);
+        started = shell::Notepad(path);
+    }
     if (started < 32)
         MessageDlg("No text editor could be started for " + path +
                        ": set VISUAL to your editor, or install xdg-open.",

@@ -42,15 +42,10 @@ void TMainForm::SystemColorDepthItemClick(TObject*) {
 void TMainForm::ListAllImageFilesItemClick(TObject* Sender) {
     ClearPreview();
     if (FileListBox1->Count() == 0) return;
-    SavedCursor = SetCursor(WaitCursor);
-    const std::vector<std::string> names = ListedNames();
     const std::string report = ProgramDir + "IMGLIST.TXT";
-    try {
-        WriteImageList(report, ImageStore.Directory(), names, std::time(nullptr));
-    } catch (...) {
-        SetCursor(SavedCursor);
-        throw;
+    {
+        const ScopedCursor SavedCursor(WaitCursor);
+        WriteImageList(report, ImageStore.Directory(), ListedNames(), std::time(nullptr));
     }
-    SetCursor(SavedCursor);
     if (Sender) ShowMessage("Image file info has been written to: " + TDialogText::Path(report));
 }

@@ -10,9 +10,9 @@
 #include <vcl/Text.h>
 #include <win/Sound.h>
 #include <win/FileNames.h>
+#include <win/Memory.h>
 
 #include <functional>
-#include <malloc.h>
 #include <new>
 
 using namespace vcl;
@@ -90,18 +90,19 @@ void TMainForm::WriteImage(const std::string& FileName, bool asJPEG,
 
 int16_t TMainForm::SaveImageToFile(const std::string& FileName, const TNextFreeName& NextFree) {
     int16_t Result = -1;
-    HCURSOR previous = SetCursor(WaitCursor);
     auto report = [&](int16_t result) {
         const std::string& title = Application->Title();
         const char* text = result == srOutOfMemory  ? OutOfMemoryText
                            : result == srInOutError ? InOutErrorText
                                                     : OtherErrorText;
         if (result == srOutOfMemory) CompactmemoryItemClick(nullptr);
-        MessageBeep(MB_ICONEXCLAMATION);
+        win::MessageBeep(MB_ICONEXCLAMATION);
         MessageDlg((title + text).substr(0, TextRoom), mtError, mbOK, 0);
         MessageDlg((title + AdviceText).substr(0, TextRoom), mtInformation, mbOK, 0);
     };
     try {
+        // The message boxes of a failure come without the hourglass.
+        const ScopedCursor SavedCursor(WaitCursor);
         WriteImage(FileName, !IsBMPName(FileName), NextFree);
         Result = srWritten;
     } catch (const EOutOfMemory&) {
@@ -111,11 +112,9 @@ int16_t TMainForm::SaveImageToFile(const std::string& FileName, const TNextFreeN
     } catch (const EInOutError&) {
         Result = srInOutError;
     } catch (...) {
-        SetCursor(previous);
         report(-1);
         throw;
     }
-    SetCursor(previous);
     if (Result == srWritten)
         ClearPreview();
     else
@@ -172,8 +171,6 @@ void TMainForm::SaveToFileButtonClick(TObject*) {
 }
 
 void TMainForm::CompactmemoryItemClick(TObject*) {
-    HCURSOR previous = SetCursor(WaitCursor);
-    // Hands freed memory back to the system; there is no heap to compact beyond that.
-    ::malloc_trim(0);
-    SetCursor(previous);
+    const ScopedCursor SavedCursor(WaitCursor);
+    win::GlobalCompact(2147483647);
 }

@@ -30,7 +30,7 @@ void TMainForm::FileListBox1DblClick(TObject* Sender) {
 }
 
 void TMainForm::FileListBox1KeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
-    if (Key == 13) FullViewButtonClick(Sender);
+    if (Key == VK_RETURN) FullViewButtonClick(Sender);
 }
 
 void TMainForm::ViewAllImageFilesItemClick(TObject*) {

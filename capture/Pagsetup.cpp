@@ -39,12 +39,7 @@ std::string WidthText(float Width) {
 TPageSetupForm::TPageSetupForm(TComponent* owner) : TForm(owner) {
     PageSetupForm = this;
     setupUi(this);
-    // The designed boxes fit the dialog font's 11 pixels; the desktop's larger default clips.
-    QFont dialogFont("MS Sans Serif");
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    setFixedSize(size());
+    SetBorderStyle(bsDialog, 0);
     RadioGroup1->SetColumns(2);
     RadioGroup1->SetItems(WidthItems);
     RadioGroup1->SetItemIndex(7);

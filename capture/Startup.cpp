@@ -3,8 +3,6 @@
 #include <vcl/SysUtils.h>
 
 #include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
 
 std::string ProgramDirOf(const std::string& currentDirectory) {
     std::string dir = currentDirectory;
@@ -26,17 +24,12 @@ TStartSwitch StartSwitchOf(int argc, const char* const* argv) {
 }
 
 void EnterImageStore(const std::string& imageDir) {
-    if (!vcl::DirectoryExists(imageDir) && ::mkdir(imageDir.c_str(), 0777) != 0)
-        vcl::RaiseLastOSError(errno, "Cannot create " + imageDir);
-    if (::chdir(imageDir.c_str()) != 0) vcl::RaiseLastOSError(errno, "Cannot enter " + imageDir);
+    if (!vcl::ForceDirectories(imageDir)) vcl::RaiseLastOSError(errno, "Cannot create " + imageDir);
+    if (!vcl::SetCurrentDir(imageDir)) vcl::RaiseLastOSError(errno, "Cannot enter " + imageDir);
 }
 
 std::string CurrentDirectory() {
-    std::string buf(4096, '\0');
-    while (!::getcwd(buf.data(), buf.size())) {
-        if (errno != ERANGE) vcl::RaiseLastOSError(errno, "Cannot read the current directory");
-        buf.resize(buf.size() * 2);
-    }
-    buf.resize(std::char_traits<char>::length(buf.c_str()));
-    return buf;
+    std::string dir = vcl::GetCurrentDir();
+    if (dir.empty()) vcl::RaiseLastOSError(errno, "Cannot read the current directory");
+    return dir;
 }

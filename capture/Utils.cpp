@@ -1,9 +1,9 @@
-#include "capture/Utils.h"
+#include "Utils.h"
+
+#include <vcl/SysUtils.h>
 
 #include <cmath>
 #include <cstdint>
-#include <iconv.h>
-#include <langinfo.h>
 #include <limits>
 
 namespace {
@@ -21,23 +21,6 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// The locale's text in Windows-1252; false when the code page has no such characters.
-bool ToCodePage(const std::string& text, std::string& out) {
-    iconv_t cd = iconv_open("WINDOWS-1252", nl_langinfo(CODESET));
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    std::string in = text;
-    std::string buffer(4 * text.size() + 4, '\0');
-    char* src = in.data();
-    size_t srcLeft = in.size();
-    char* dst = buffer.data();
-    size_t dstLeft = buffer.size();
-    bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
-    iconv_close(cd);
-    if (!ok) return false;
-    out.assign(buffer.data(), dst);
-    return true;
 }
 
 int32_t ToSize(double v) {
@@ -136,19 +119,11 @@ std::string FormatThousands(int64_t value, const std::string& separator) {
 }
 
 std::string FormatThousands(int32_t value) {
-    return FormatThousands(value, ThousandsSeparator());
+    return FormatThousands(value, vcl::ThousandSeparator());
 }
 
 std::string FormatThousands(int64_t value) {
-    return FormatThousands(value, ThousandsSeparator());
-}
-
-std::string ThousandsSeparator() {
-    std::string separator = nl_langinfo(THOUSEP);
-    if (separator.empty()) return ",";
-    std::string converted;
-    // The separators the code page lacks are the narrow and thin spaces.
-    return ToCodePage(separator, converted) && !converted.empty() ? converted : "\xA0";
+    return FormatThousands(value, vcl::ThousandSeparator());
 }
 
 void FitInBox(int32_t W, int32_t H, int32_t MaxW, int32_t MaxH, int32_t& NewW, int32_t& NewH) {

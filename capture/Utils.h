@@ -30,7 +30,6 @@ std::string FormatThousands(int32_t value);
 // Byte totals of a store can pass 2 GiB.
 std::string FormatThousands(int64_t value, const std::string& separator);
 std::string FormatThousands(int64_t value);
-std::string ThousandsSeparator();
 
 // Scales W x H down proportionally into MaxW x MaxH (never up) with a single-precision ratio and
 // truncated products, so a side can come out one pixel short of the box. A zero side stays 0.

@@ -5,15 +5,10 @@
 #include "Utils.h"
 
 #include <vcl/Dialogs.h>
+#include <vcl/Screen.h>
 #include <vcl/SysUtils.h>
 #include <vcl/Text.h>
 #include <win/Sound.h>
-
-#include <QGuiApplication>
-#include <QHideEvent>
-#include <QScreen>
-
-#include <unistd.h>
 
 TImageViewer* ImageViewer = nullptr;
 
@@ -26,8 +21,7 @@ const char* const PreviewHint = "Click image to display full-screen...";
 TImageViewer::TImageViewer(TComponent* owner) : TForm(owner) {
     ImageViewer = this;
     setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    SetBorderStyle(bsSizeable, biSystemMenu | biMaximize);
     FileListBox1->setIconSize(QSize(16, 16));
     FileListBox1->SetShowGlyphs(true);
     FileListBox1->SetMask("*.bmp;*.ico;*.wmf;*.jpg");
@@ -73,8 +67,8 @@ void TImageViewer::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         // Centred at the first showing; later ones find it where it was left.
         if (!placed_) {
-            QRect screen = QGuiApplication::primaryScreen()->geometry();
-            move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+            const POINT centre = ScreenCentre(width(), height());
+            move(centre.x, centre.y);
             placed_ = true;
         }
         CloseButton->setFocus();
@@ -119,8 +113,8 @@ void TImageViewer::FileListBox1Change(TObject*) {
     const std::string fileName = FileListBox1->FileName();
     if (fileName.empty()) return;
 
-    savedCursor_ = SetCursor(hourGlass_);
     try {
+        const ScopedCursor savedCursor(hourGlass_);
         Image1->Picture().LoadFromFile(fileName);
         const int w = Image1->Picture().Width(), h = Image1->Picture().Height();
         int32_t newW = 0, newH = 0;
@@ -134,9 +128,7 @@ void TImageViewer::FileListBox1Change(TObject*) {
         Label4->setText(FromAnsi("JPG Comment: " + MainForm->LastJPGComment));
         if (Image1->width() > Label2->width())
             Label2->move(Image1->x() + (Image1->width() - Label2->width()) / 2, Label2->y());
-        SetCursor(savedCursor_);
     } catch (...) {
-        SetCursor(savedCursor_);
         // A file gone since the list was read is no error: the list is read again.
         if (FileExists(fileName)) throw;
         FileListBox1->Update();
@@ -148,7 +140,7 @@ void TImageViewer::FileListBox1DblClick(TObject* Sender) {
 }
 
 void TImageViewer::FileListBox1KeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
-    if (Key == 13) Image1MouseDown(Sender, mbLeft, 0, 0);
+    if (Key == VK_RETURN) Image1MouseDown(Sender, mbLeft, 0, 0);
 }
 
 void TImageViewer::Image1MouseDown(TObject*, TMouseButton, int, int) {
@@ -172,7 +164,7 @@ void TImageViewer::DeleteButtonClick(TObject*) {
         if (MessageDlg("Delete: " + UpperCaseAZ(fileName) + "?", mtConfirmation, mbYes | mbNo, 0) !=
             mrYes)
             return;
-        ::unlink(fileName.c_str());
+        DeleteFile(fileName);
     }
     FileListBox1->Update();
 }
@@ -182,6 +174,6 @@ void TImageViewer::HelpButtonClick(TObject*) {
 }
 
 void TImageViewer::ViewerException(TObject*, const Exception&) {
-    MessageBeep(MB_ICONEXCLAMATION);
+    win::MessageBeep(MB_ICONEXCLAMATION);
     MessageDlg("Drive not ready or invalid graphics file!", mtWarning, mbOK, 0);
 }

@@ -32,7 +32,6 @@ class TImageViewer : public vcl::TForm, public Ui::TImageViewer {
   private:
     int16_t boxWidth_ = 145, boxHeight_ = 121;
     vcl::HCURSOR hourGlass_ = vcl::crDefault;
-    vcl::HCURSOR savedCursor_ = vcl::crDefault;
     vcl::TExceptionEvent savedException_;
     bool shown_ = false;
     bool placed_ = false;

@@ -1,8 +1,8 @@
 #include "WinImage.h"
 
-#include "win/DeviceCaps.h"
-#include "win/ScreenImage.h"
-#include "win/WindowServices.h"
+#include <win/DeviceCaps.h>
+#include <win/ScreenImage.h>
+#include <win/WindowServices.h>
 
 #include <set>
 

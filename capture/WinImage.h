@@ -2,8 +2,8 @@
 // window given by its handle, or the client area of either.
 #pragma once
 
-#include "vcl/Image.h"
-#include "win/Windows.h"
+#include <vcl/Image.h>
+#include <win/Windows.h>
 
 #include <memory>
 

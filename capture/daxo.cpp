@@ -15,10 +15,10 @@
 #include <vcl/Dialogs.h>
 #include <vcl/Forms.h>
 #include <vcl/SysUtils.h>
+#include <win/FileSizeLimit.h>
 #include <win/Instance.h>
 #include <win/PrevInst.h>
 
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -33,9 +33,7 @@ int Fatal(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Past a file-size limit a write fails with its error, which every save reports, rather
-    // than ending the program halfway through a file.
-    std::signal(SIGXFSZ, SIG_IGN);
+    win::KeepRunningPastFileSizeLimit();
     // From the command line as given: the toolkit takes its own options out of argv.
     TStartSwitch startSwitch = StartSwitchOf(argc, argv);
     // The help window alone, as the platform's help program showed it: whether or not the

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the stream decompressor, in true colour and through the quantizer.
 // Declared sizes are not filtered: the decoder's own refusal of what the machine cannot hold is
 // under test, as on a machine with FreeBytes free, and tools/fuzz runs it under a memory limit.
-#include "jpegcodec/gxljpeg.h"
+#include <jpegcodec/gxljpeg.h>
 
-#include "win/DeviceCaps.h"
-#include "win/Memory.h"
+#include <win/DeviceCaps.h>
+#include <win/Memory.h>
 
 #include <cstddef>
 #include <cstdint>

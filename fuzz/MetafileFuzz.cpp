@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the metafile picture: loading (which plays the records once) and
 // drawing at the image viewer's preview size.
-#include "platform/vcl/Classes.h"
-#include "platform/vcl/Metafile.h"
-#include "platform/vcl/SysUtils.h"
+#include <vcl/Classes.h>
+#include <vcl/Metafile.h>
+#include <vcl/SysUtils.h>
 
 #include <QGuiApplication>
 #include <QImage>

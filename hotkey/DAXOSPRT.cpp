@@ -2,8 +2,8 @@
 #include "DAXOSPRT.h"
 
 #include "RemoteControl.h"
-#include "win/Hooks.h"
-#include "win/WindowServices.h"
+#include <win/Hooks.h>
+#include <win/WindowServices.h>
 
 #define DAXOSPRT_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,12 +1,12 @@
 #include "RemoteControl.h"
 
 #include "DAXOSPRT.h"
-#include "win/Exec.h"
-#include "win/FileNames.h"
-#include "win/Hooks.h"
-#include "win/Instance.h"
-#include "win/Library.h"
-#include "win/Messages.h"
+#include <win/Exec.h>
+#include <win/FileNames.h>
+#include <win/Hooks.h>
+#include <win/Instance.h>
+#include <win/Library.h>
+#include <win/Messages.h>
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "gxljpeg.h"
 
-#include "vcl/SysUtils.h"
+#include <vcl/SysUtils.h>
 
 namespace {
 // Made when a picture is loaded or saved before any codec component exists; they then serve as

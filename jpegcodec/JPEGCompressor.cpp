@@ -2,7 +2,7 @@
 
 #include "PixelRows.h"
 
-#include "vcl/SysUtils.h"
+#include <vcl/SysUtils.h>
 
 #include <new>
 

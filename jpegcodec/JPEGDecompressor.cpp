@@ -1,8 +1,8 @@
 #include "gxljpeg.h"
 
-#include "vcl/SysUtils.h"
-#include "win/DeviceCaps.h"
-#include "win/Memory.h"
+#include <vcl/SysUtils.h>
+#include <win/DeviceCaps.h>
+#include <win/Memory.h>
 
 #include <algorithm>
 #include <iterator>

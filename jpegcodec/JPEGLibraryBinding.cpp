@@ -1,6 +1,6 @@
 #include "JPEGLibraryBinding.h"
 
-#include "vcl/SysUtils.h"
+#include <vcl/SysUtils.h>
 
 #include <cstdlib>
 
@@ -8,7 +8,7 @@ TJPEGEntries JPEG;
 const char* const JPEGLibraryName = "gxjpeg.dll";
 
 namespace {
-HMODULE libraryHandle = nullptr;
+win::HMODULE libraryHandle = nullptr;
 std::string libraryFile = JPEGLibraryName;
 int liveCodecs = 0;
 bool exitReached = false;
@@ -21,7 +21,7 @@ void ReleaseLibrary() {
 }
 } // namespace
 
-void* GetJPEGProc(HMODULE handle, const std::string& name) {
+void* GetJPEGProc(win::HMODULE handle, const std::string& name) {
     void* proc = win::GetProcAddress(handle, name);
     if (!proc)
         throw vcl::Exception("Unable to load function \"" + name + "\" from library \"" +
@@ -31,7 +31,7 @@ void* GetJPEGProc(HMODULE handle, const std::string& name) {
 
 void LoadJPEGLibrary() {
     if (libraryHandle) return;
-    HMODULE handle = win::LoadLibrary(libraryFile);
+    win::HMODULE handle = win::LoadLibrary(libraryFile);
     if (!handle)
         throw vcl::Exception(std::string("Unable to find a required dll - ") + JPEGLibraryName);
     // Bound into a local table so that a missing entry leaves nothing half bound.
@@ -59,7 +59,7 @@ void FreeJPEGLibrary() {
     if (liveCodecs == 0) ReleaseLibrary();
 }
 
-HMODULE JPEGLibraryHandle() {
+win::HMODULE JPEGLibraryHandle() {
     return libraryHandle;
 }
 

@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "win/Library.h"
+#include <win/Library.h>
 
 // The header's creation macros would call the linked library; ours go through the binding.
 #undef jpeg_create_compress
@@ -71,10 +71,10 @@ extern const char* const JPEGLibraryName; // "gxjpeg.dll"
 // then nothing is bound.
 void LoadJPEGLibrary();
 // The entry's address; a missing entry raises vcl::Exception.
-void* GetJPEGProc(HMODULE handle, const std::string& name);
+void* GetJPEGProc(win::HMODULE handle, const std::string& name);
 // The process-exit step: frees the library, or leaves that to the last codec object still alive.
 void FreeJPEGLibrary();
-HMODULE JPEGLibraryHandle();
+win::HMODULE JPEGLibraryHandle();
 
 // Codec objects count themselves, so the library outlives the last of them.
 void JPEGCodecCreated();

@@ -1,6 +1,6 @@
 #include "PixelRows.h"
 
-#include "vcl/SysUtils.h"
+#include <vcl/SysUtils.h>
 
 #include <cstring>
 #include <limits>

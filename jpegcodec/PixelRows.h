@@ -3,7 +3,7 @@
 
 #include "JPEGLibraryBinding.h"
 
-#include "vcl/Graphics.h"
+#include <vcl/Graphics.h>
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "gxljpeg.h"
 
-#include "vcl/Dialogs.h"
-#include "vcl/SysUtils.h"
+#include <vcl/Dialogs.h>
+#include <vcl/SysUtils.h>
 
 #include <cmath>
 #include <cstdlib>

@@ -1,13 +1,15 @@
 // The JPEG file codec: compressor and decompressor components over libjpeg, and the JPEG
-// picture class.
+// picture class. The components' property surface is complete on purpose: it is their published
+// interface, one property for each library option, so that settings and the byte-for-byte
+// comparisons with cjpeg and djpeg reach every option, also those the program leaves alone.
 #pragma once
 
 #include "JPEGLibraryBinding.h"
 
-#include "vcl/Classes.h"
-#include "vcl/Components.h"
-#include "vcl/Graphics.h"
-#include "vcl/SysUtils.h"
+#include <vcl/Classes.h>
+#include <vcl/Components.h>
+#include <vcl/Graphics.h>
+#include <vcl/SysUtils.h>
 
 #include <array>
 #include <csetjmp>

@@ -16,11 +16,8 @@
 #include <win/Sound.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace vcl;
 
@@ -36,33 +33,27 @@ std::string RemoveSpaces(const std::string& text) {
     return out;
 }
 
-bool ModificationTime(const std::string& path, timespec& time) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    time = st.st_mtim;
-    return true;
-}
-
-bool NotEarlier(const timespec& a, const timespec& b) {
-    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec >= b.tv_nsec;
+// Nothing when the path is no plain file.
+std::optional<TFileTime> ModificationTime(const std::string& path) {
+    std::optional<TFileInfo> info = FileInfo(path);
+    if (!info || !info->Regular) return std::nullopt;
+    return info->Age;
 }
 
 // A program file has no mark of its own on this platform: the name says it is one.
-void MarkProgram(int fd, const std::string& target) {
-    if (!SameText(ExtractFileExt(target), ".exe")) return;
-    struct stat st;
-    if (::fstat(fd, &st) == 0) ::fchmod(fd, (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2));
+void MarkProgram(THandleStream& file, const std::string& target) {
+    if (SameText(ExtractFileExt(target), ".exe")) file.MarkExecutable();
 }
 
 // The probe file goes where the directory will be made; a unique name, so nothing there is
 // ever truncated.
 bool ProbeDirectory(const std::string& dir) {
-    std::string name = (dir == "/" ? dir : dir + "/") + "DAXO$$$$.XXXXXX";
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(name.c_str());
-    return true;
+    try {
+        TReplacingFileStream probe((dir == "/" ? dir : dir + "/") + "DAXO$$$$");
+        return true;
+    } catch (const EFCreateError&) {
+        return false;
+    }
 }
 
 std::string WithoutTrailingSlash(std::string path) {
@@ -72,30 +63,19 @@ std::string WithoutTrailingSlash(std::string path) {
 }
 
 std::string CurrentDirectory() {
-    char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) + "/" : std::string("./");
-}
-
-bool ForceDirectories(const std::string& dir) {
-    std::string path;
-    size_t i = 0;
-    while (i < dir.size()) {
-        size_t end = dir.find('/', i + 1);
-        if (end == std::string::npos) end = dir.size();
-        path = dir.substr(0, end);
-        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
-        i = end;
-    }
-    return DirectoryExists(dir);
+    std::string dir = GetCurrentDir();
+    return dir.empty() ? std::string("./") : dir + "/";
 }
 } // namespace
 
 bool ExpandFile(const std::string& Source, const std::string& Target) {
     std::optional<std::string> source =
         win::FindInDirectory(ExtractFilePath(Source), ExtractFileName(Source));
-    timespec sourceTime, targetTime;
-    if (!source || !ModificationTime(*source, sourceTime)) return false;
-    if (ModificationTime(Target, targetTime) && NotEarlier(targetTime, sourceTime)) return false;
+    std::optional<TFileTime> sourceTime = source ? ModificationTime(*source) : std::nullopt;
+    if (!sourceTime) return false;
+    if (std::optional<TFileTime> targetTime = ModificationTime(Target);
+        targetTime && *targetTime >= *sourceTime)
+        return false;
     TFileStream in(*source, fmOpenRead);
     TReplacingFileStream out(Target);
     int64_t result = shell::LZCopy(in.Handle(), out.Handle());
@@ -104,7 +84,7 @@ bool ExpandFile(const std::string& Source, const std::string& Target) {
                               ? "Cannot write file " + PathToAnsi(Target)
                               : "Damaged installation file " + PathToAnsi(Source),
                           EIO);
-    MarkProgram(out.Handle(), Target);
+    MarkProgram(out, Target);
     out.Commit();
     in.Close();
     return true;
@@ -113,7 +93,7 @@ bool ExpandFile(const std::string& Source, const std::string& Target) {
 bool InstallCtl3d(const std::string& SetDir) {
     if (std::optional<std::string> library = win::FindInDirectory(SetDir, "CTL3DV2.DLL")) {
         if (std::optional<std::string> old = win::FindInDirectory(SetDir, "CTL3DV2.DL$"))
-            ::unlink(old->c_str());
+            DeleteFile(*old);
         std::rename(library->c_str(), (SetDir + "CTL3DV2.DL$").c_str());
     }
     std::string system = shell::GetSystemDirectory();
@@ -133,7 +113,8 @@ TInstaller::TInstaller(TComponent* owner) : TForm(owner) {
     setupUi(this);
     PrepareSetupWindow(*this, Label1, Label2, Label3, Image1, Image2);
     PrepareBusyPanel(Panel1, BusyText);
-    SetButtonKinds(BitBtn1, BitBtn2);
+    SetKind(BitBtn1, bkYes);
+    SetKind(BitBtn2, bkCancel);
     CloseAsCancel(*this, BitBtn2, Finished);
     DdeClientConv1 = NewProgManConversation(this);
     OnClick(BitBtn1, this, [this](TObject* s) { BitBtn1Click(s); });
@@ -172,12 +153,12 @@ void TInstaller::BitBtn2Click(TObject*) {
 
 void TInstaller::BitBtn1Click(TObject*) {
     if (Installing) return;
-    UINT savedErrorMode = SetErrorMode(win::SEM_FAILCRITICALERRORS | win::SEM_NOGPFAULTERRORBOX |
-                                       win::SEM_NOOPENFILEERRORBOX);
+    UINT savedErrorMode = win::SetErrorMode(
+        win::SEM_FAILCRITICALERRORS | win::SEM_NOGPFAULTERRORBOX | win::SEM_NOOPENFILEERRORBOX);
     auto fail = [&](const TDialogText& message) {
-        MessageBeep(0);
+        win::MessageBeep(0);
         MessageDlg(message, mtError, mbOK, 0);
-        SetErrorMode(savedErrorMode);
+        win::SetErrorMode(savedErrorMode);
     };
     Edit1->setText(FromPath(RemoveSpaces(ToPath(Edit1->text()))));
     InstallDir = ToPath(Edit1->text());
@@ -232,7 +213,7 @@ void TInstaller::BitBtn1Click(TObject*) {
         SetBusyCursor(*this, windowed, false);
         Panel1->hide();
         Installing = false;
-        SetErrorMode(savedErrorMode);
+        win::SetErrorMode(savedErrorMode);
         throw;
     }
     Application->ProcessMessages();
@@ -255,7 +236,7 @@ void TInstaller::BitBtn1Click(TObject*) {
     hide();
     MessageDlg("DAXO Installation is finished.", mtInformation, mbOK, 0);
     Installing = false;
-    SetErrorMode(savedErrorMode);
+    win::SetErrorMode(savedErrorMode);
     Finished = true;
     close();
 }

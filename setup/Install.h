@@ -9,8 +9,6 @@
 #include <optional>
 #include <string>
 
-using vcl::TObject;
-
 // Expands a compressed Source (or copies a plain one) to Target, unless Target is as new or
 // newer; a missing Source is skipped. Source's name matches without regard to case in its
 // directory (the current one for a bare name). True when Target was written. Failures raise
@@ -28,9 +26,9 @@ class TInstaller : public vcl::TForm, public Ui::TInstaller {
   public:
     explicit TInstaller(vcl::TComponent* owner);
 
-    void FormCreate(TObject* Sender);
-    void BitBtn1Click(TObject* Sender);
-    void BitBtn2Click(TObject* Sender);
+    void FormCreate(vcl::TObject* Sender);
+    void BitBtn1Click(vcl::TObject* Sender);
+    void BitBtn2Click(vcl::TObject* Sender);
 
     shell::TDdeClientConv* DdeClientConv1 = nullptr;
 

@@ -1,15 +1,10 @@
 #include "InstallDir.h"
 
 #include <shell/WinDirs.h>
+#include <win/Directory.h>
 #include <win/FileNames.h>
 #include <win/Instance.h>
 
-#include <climits>
-#include <cstdlib>
-#include <dirent.h>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,11 +33,6 @@ std::string Join(const std::vector<std::string>& names, size_t count) {
     return path.empty() ? "/" : path;
 }
 
-std::string RealPath(const std::string& path) {
-    char buffer[PATH_MAX];
-    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
-}
-
 // Whether ancestor is path itself or a directory above it.
 bool IsAtOrAbove(const std::string& ancestor, const std::string& path) {
     if (ancestor == "/") return true;
@@ -57,14 +47,7 @@ std::string WithoutTrailingSlashes(std::string path) {
 }
 
 bool IsPlainFile(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string LinkTarget(const std::string& link) {
-    char buffer[PATH_MAX];
-    ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    return win::EntryTypeOf(path) == win::TEntryType::File;
 }
 } // namespace
 
@@ -78,54 +61,46 @@ bool IsInstallDirForm(const std::string& dir) {
 std::string ExistingAncestor(const std::string& dir) {
     std::vector<std::string> names = NormalNames(dir);
     for (size_t n = names.size(); n > 0; --n) {
-        struct stat st;
         std::string path = Join(names, n);
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return path;
+        if (win::TargetTypeOf(path) == win::TEntryType::Directory) return path;
     }
     return "/";
 }
 
 TInstallTarget InstallTargetOf(const std::string& dir) {
     std::string path = WithoutTrailingSlashes(dir);
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return itNoDirectory;
-    if (S_ISLNK(st.st_mode))
-        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? itSymbolicLink
+    win::TEntryType type = win::EntryTypeOf(path);
+    if (type == win::TEntryType::Link)
+        return win::TargetTypeOf(path) == win::TEntryType::Directory ? itSymbolicLink
                                                                      : itNoDirectory;
-    if (!S_ISDIR(st.st_mode)) return itNoDirectory;
+    if (type != win::TEntryType::Directory) return itNoDirectory;
     if (IsPlainFile(path + "/daxo.exe") && IsPlainFile(path + "/uninst.exe")) return itInstallation;
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(path.c_str()), ::closedir);
+    std::optional<win::TDirectoryEntries> entries = win::ListDirectory(path);
     // What cannot be read cannot be shown to be empty.
-    if (!d) return itOtherEntries;
-    while (dirent* e = ::readdir(d.get())) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..") return itOtherEntries;
-    }
-    return itEmpty;
+    return entries && entries->empty() ? itEmpty : itOtherEntries;
 }
 
 bool IsRemovableInstallation(const std::string& dir) {
     if (dir.empty() || dir[0] != '/') return false;
     std::string path = WithoutTrailingSlashes(dir);
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    std::string real = RealPath(path);
+    if (win::EntryTypeOf(path) != win::TEntryType::Directory) return false;
+    std::string real = win::RealPath(path);
     if (real.empty() || real == "/") return false;
-    std::string home = RealPath(shell::GetTempDrive());
+    std::string home = win::RealPath(shell::GetTempDrive());
     if (!home.empty() && IsAtOrAbove(real, home)) return false;
     std::optional<std::string> uninstaller = win::FindInDirectory(real, "uninst.exe");
-    return uninstaller && ::lstat(uninstaller->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return uninstaller && IsPlainFile(*uninstaller);
 }
 
 bool CaptureProgramRunsFrom(const std::string& dir) {
     HWND owner = win::RunningInstanceWindow("daxo.exe");
     if (!owner) return false;
     uint32_t pid = win::InstanceProcessId(owner);
-    std::string real = RealPath(WithoutTrailingSlashes(dir));
+    std::string real = win::RealPath(WithoutTrailingSlashes(dir));
     if (pid == 0 || real.empty()) return true;
     std::string process = "/proc/" + std::to_string(pid) + "/";
-    std::string program = LinkTarget(process + "exe");
-    std::string current = LinkTarget(process + "cwd");
+    std::string program = win::LinkTarget(process + "exe");
+    std::string current = win::LinkTarget(process + "cwd");
     if (program.empty() || current.empty()) return true;
     return IsAtOrAbove(real, program.substr(0, program.rfind('/'))) || IsAtOrAbove(real, current);
 }

@@ -3,11 +3,8 @@
 #include "SetupIcon.h"
 
 #include <vcl/Colors.h>
-
-#include <QGuiApplication>
-#include <QAbstractButton>
-#include <QScreen>
-#include <QStyle>
+#include <vcl/Cursors.h>
+#include <vcl/Screen.h>
 
 using namespace vcl;
 
@@ -17,25 +14,13 @@ constexpr TColor clBtnShadow = -17; // COLOR_BTNSHADOW
 
 const char* const SetupNoticeLine = "Zelvane  -  screen capture for the Linux desktop";
 
-namespace {
-QFont SetupFont(bool bold) {
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
-} // namespace
-
-void PrepareSetupWindow(TForm& form, QLabel* label1, QLabel* label2, QLabel* label3, TImage* image1,
-                        TImage* image2) {
-    form.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    form.setFixedSize(426, 191);
-    form.setFont(SetupFont(false));
+void PrepareSetupWindow(TForm& form, QWidget* label1, QWidget* label2, QWidget* label3,
+                        TImage* image1, TImage* image2) {
+    form.SetBorderStyle(bsDialog, 0);
     form.SetColor(clBtnShadow);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        form.move(screen->geometry().center() - form.rect().center());
+    const POINT centre = ScreenCentre(form.width(), form.height());
+    form.move(centre.x, centre.y);
 
-    label1->setFont(SetupFont(true));
     SetFontColor(label1, clAqua);
     SetFontColor(label2, clYellow);
     SetFontColor(label3, clAqua);
@@ -46,30 +31,17 @@ void PrepareSetupWindow(TForm& form, QLabel* label1, QLabel* label2, QLabel* lab
     }
 }
 
-void SetButtonKinds(QAbstractButton* yes, QAbstractButton* cancel) {
-    yes->setIcon(yes->style()->standardIcon(QStyle::SP_DialogYesButton));
-    cancel->setIcon(cancel->style()->standardIcon(QStyle::SP_DialogCancelButton));
-}
-
 void PrepareBusyPanel(TPanel* panel, const std::string& caption) {
     vcl::SetColor(panel, clAqua);
     SetFontColor(panel, clBlack);
-    panel->setFont(SetupFont(true));
     panel->SetCaption(caption);
     panel->hide();
 }
 
 void SetBusyCursor(TForm& form, const std::vector<QWidget*>& controls, bool busy) {
-    for (QWidget* w : controls) {
-        if (busy)
-            w->setCursor(Qt::WaitCursor);
-        else
-            w->unsetCursor();
-    }
-    if (busy)
-        form.setCursor(Qt::WaitCursor);
-    else
-        form.unsetCursor();
+    for (QWidget* w : controls)
+        SetControlBusy(w, busy);
+    SetControlBusy(&form, busy);
 }
 
 void CloseAsCancel(TForm& form, QAbstractButton* cancel, const bool& finished) {
@@ -77,7 +49,7 @@ void CloseAsCancel(TForm& form, QAbstractButton* cancel, const bool& finished) {
         if (finished) return;
         action = caNone;
         // After the close event: the cancellation closes the window itself.
-        QMetaObject::invokeMethod(cancel, &QAbstractButton::click, Qt::QueuedConnection);
+        PostClick(cancel);
     };
 }
 

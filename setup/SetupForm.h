@@ -3,25 +3,20 @@
 #pragma once
 
 #include <shell/DdeMan.h>
+#include <vcl/Buttons.h>
 #include <vcl/ExtCtrls.h>
 #include <vcl/Forms.h>
 #include <vcl/Image.h>
 
-#include <QLabel>
-
 #include <vector>
-
-class QAbstractButton;
 
 // The bottom line of both windows.
 extern const char* const SetupNoticeLine;
 
 // A dialog border without border icons, centred on the screen, clBtnShadow behind aqua and
 // yellow labels, the setup picture at both top corners.
-void PrepareSetupWindow(vcl::TForm& form, QLabel* label1, QLabel* label2, QLabel* label3,
+void PrepareSetupWindow(vcl::TForm& form, QWidget* label1, QWidget* label2, QWidget* label3,
                         vcl::TImage* image1, vcl::TImage* image2);
-// The glyphs of the Yes and Cancel kinds of button.
-void SetButtonKinds(QAbstractButton* yes, QAbstractButton* cancel);
 // The aqua panel with black bold text that shows while the installation runs.
 void PrepareBusyPanel(vcl::TPanel* panel, const std::string& caption);
 // The window's conversation with Program Manager, opened when a command is sent.

@@ -1,6 +1,5 @@
 #include "Uninstal.h"
 
-#include "DeleteTree.h"
 #include "InstallDir.h"
 #include "Installation.h"
 #include "SetupForm.h"
@@ -9,9 +8,7 @@
 #include <vcl/Dialogs.h>
 #include <vcl/SysUtils.h>
 #include <vcl/Text.h>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <win/DeleteTree.h>
 
 using namespace vcl;
 
@@ -29,26 +26,28 @@ void DeleteInstallation(const std::string& Dir) {
     std::string path = Dir;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) {
-        AllDeleted = false;
-        return;
+    {
+        win::TOpenDirectory dir(path);
+        if (!dir.IsOpen()) {
+            AllDeleted = false;
+            return;
+        }
+        dir.MakeWritable();
+        for (const TSetFile& file : ProgramFiles)
+            dir.DeleteFile(file.Target);
+        for (const char* name : ProgramDataFiles)
+            dir.DeleteFile(name);
+        dir.DeleteTree(ImageStoreName);
     }
-    MakeWritable(dir);
-    for (const TSetFile& file : ProgramFiles)
-        DeleteFileAt(dir, file.Target);
-    for (const char* name : ProgramDataFiles)
-        DeleteFileAt(dir, name);
-    DeleteTreeAt(dir, ImageStoreName);
-    ::close(dir);
     // Anything else in it keeps it.
-    if (::rmdir(path.c_str()) != 0) AllDeleted = false;
+    if (!RemoveDir(path)) AllDeleted = false;
 }
 
 TUninstaller::TUninstaller(TComponent* owner) : TForm(owner) {
     setupUi(this);
     PrepareSetupWindow(*this, Label1, Label2, Label3, Image1, Image2);
-    SetButtonKinds(BitBtn1, BitBtn2);
+    SetKind(BitBtn1, bkYes);
+    SetKind(BitBtn2, bkCancel);
     CloseAsCancel(*this, BitBtn2, Finished);
     DdeClientConv1 = NewProgManConversation(this);
     OnClick(BitBtn1, this, [this](TObject* s) { BitBtn1Click(s); });

@@ -9,8 +9,6 @@
 
 #include <string>
 
-using vcl::TObject;
-
 extern std::string UninstallDir; // the recorded directory, or NotInstalledMarker
 extern const char* const NotInstalledMarker;
 extern bool AllDeleted; // cleared when anything of the installation directory stays
@@ -24,9 +22,9 @@ class TUninstaller : public vcl::TForm, public Ui::TUninstaller {
   public:
     explicit TUninstaller(vcl::TComponent* owner);
 
-    void FormCreate(TObject* Sender);
-    void BitBtn1Click(TObject* Sender);
-    void BitBtn2Click(TObject* Sender);
+    void FormCreate(vcl::TObject* Sender);
+    void BitBtn1Click(vcl::TObject* Sender);
+    void BitBtn2Click(vcl::TObject* Sender);
 
     shell::TDdeClientConv* DdeClientConv1 = nullptr;
 

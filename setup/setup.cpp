@@ -4,10 +4,9 @@
 #include "Uninstal.h"
 
 #include <vcl/Forms.h>
+#include <win/FileSizeLimit.h>
 #include <win/Instance.h>
 #include <win/PrevInst.h>
-
-#include <csignal>
 
 namespace {
 // Both roles are one program: one instance of either runs at a time.
@@ -19,9 +18,7 @@ int main(int argc, char** argv) {
         win::ActivatePrevInstance(ModuleName);
         return 0;
     }
-    // A write beyond the file-size limit fails (EFBIG) and is reported like any other failed
-    // write, instead of ending the program in the middle of a file.
-    std::signal(SIGXFSZ, SIG_IGN);
+    win::KeepRunningPastFileSizeLimit();
     vcl::TApplication application(argc, argv);
     // The name it was started under: a link named UNINST.EXE uninstalls.
     switch (SetupRoleOf(argc > 0 ? argv[0] : "")) {

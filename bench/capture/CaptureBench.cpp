@@ -4,7 +4,7 @@
 // start to its end, which is all the time a user of those tools waits). A tool that is not
 // installed is left out. Prints each one's median and the ratios. The main window's share of a
 // capture up to idle, and Refresh, are store_bench's.
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <win/Messages.h>
 
@@ -117,7 +117,7 @@ std::vector<double> TimeDaxo(const std::string& dir) {
         fs::remove(path);
     }
     close(watch);
-    PostMessage(window, 1028, 0, 0);
+    win::PostMessage(window, 1028, 0, 0);
     daxo.WaitExit(10s);
     return times;
 }

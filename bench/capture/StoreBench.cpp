@@ -1,7 +1,7 @@
 // The main window's own share of a capture and of Refresh, in an empty image store and in one of
 // 10,000 stored files (hard links to one small BMP file): the median time of each, and the
 // ratio of the full store's to the empty one's.
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <capture/Config.h>
 #include <capture/Main.h>

@@ -1,6 +1,6 @@
 // A grab of the whole screen into a bitmap, and the same work by xwd and ImageMagick's import
 // writing to /dev/null (each tool is skipped when it is not installed).
-#include "capture/WinImage.h"
+#include <capture/WinImage.h>
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 // Run by hand: build/bench-bin/jpeg_bench (--benchmark_filter=1920 for the small picture only;
 // on a busy machine --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, and
 // the ratios are those of the medians).
-#include "jpegcodec/gxljpeg.h"
+#include <jpegcodec/gxljpeg.h>
 
-#include "win/DeviceCaps.h"
+#include <win/DeviceCaps.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The metafile player on files that ask for much: each file is loaded (the program's check that
 // it can be drawn) and drawn at the viewer's preview size, as the image viewer does with it. The
 // counters give the memory the picture holds afterwards and the result (1 loaded, 0 refused).
-#include "WmfWriter.h"
+#include <tests/support/WmfWriter.h>
 
 #include <vcl/Classes.h>
 #include <vcl/Metafile.h>

@@ -21,7 +21,6 @@ class TDdeClientConv : public vcl::TComponent {
 
     bool OpenLink();
     void CloseLink();
-    bool Connected() const { return connected_; }
     // Hands the command text (up to its zero) to the server; nothing is sent without an open
     // conversation. The server's answer is the result, whether or not the caller waits for it.
     bool ExecuteMacro(const char* command, bool waitFlg);

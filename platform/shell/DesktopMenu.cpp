@@ -5,11 +5,10 @@
 #include <vcl/Classes.h>
 #include <vcl/SysUtils.h>
 #include <vcl/Text.h>
+#include <win/Directory.h>
 #include <win/FileNames.h>
 
 #include <cctype>
-#include <dirent.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +43,7 @@ std::string XmlText(const std::string& text) {
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
     try {
-        if (!MakeDirectories(vcl::ExtractFilePath(path))) return false;
+        if (!vcl::ForceDirectories(vcl::ExtractFilePath(path))) return false;
         vcl::TReplacingFileStream stream(path);
         stream.WriteBuffer(text.data(), text.size());
         stream.Commit();
@@ -61,11 +60,10 @@ std::string ApplicationsDir() {
 // Removes the group's item files from position first on.
 void RemoveItemFiles(const TProgramGroup& group, size_t first) {
     std::string prefix = MenuId(group) + "-";
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(ApplicationsDir().c_str()), ::closedir);
-    if (!d) return;
     std::vector<std::string> doomed;
-    while (dirent* e = ::readdir(d.get())) {
-        std::string name = e->d_name;
+    for (const win::TDirectoryEntry& e :
+         win::ListDirectory(ApplicationsDir()).value_or(win::TDirectoryEntries())) {
+        const std::string& name = e.Name;
         if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size() + 8) continue;
         if (name.compare(name.size() - 8, 8, ".desktop") != 0) continue;
         std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 8);

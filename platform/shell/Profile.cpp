@@ -105,7 +105,7 @@ bool WriteProfileString(const std::string& section, const std::optional<std::str
         text << line << "\n";
     std::string data = text.str();
     try {
-        MakeDirectories(vcl::ExtractFilePath(ProfilePath()));
+        vcl::ForceDirectories(vcl::ExtractFilePath(ProfilePath()));
         vcl::TReplacingFileStream stream(ProfilePath());
         stream.WriteBuffer(data.data(), data.size());
         stream.Commit();

@@ -4,11 +4,10 @@
 
 #include <vcl/Classes.h>
 #include <vcl/SysUtils.h>
+#include <win/Directory.h>
 #include <win/FileNames.h>
 
-#include <dirent.h>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 namespace shell {
@@ -39,7 +38,7 @@ bool WriteGroupFile(const TProgramGroup& group) {
         text << "Item=" << item.Caption << "\t" << item.CommandLine << "\n";
     std::string data = text.str();
     try {
-        if (!MakeDirectories(vcl::ExtractFilePath(group.FileName))) return false;
+        if (!vcl::ForceDirectories(vcl::ExtractFilePath(group.FileName))) return false;
         vcl::TReplacingFileStream stream(group.FileName);
         stream.WriteBuffer(data.data(), data.size());
         stream.Commit();
@@ -51,10 +50,9 @@ bool WriteGroupFile(const TProgramGroup& group) {
 
 std::optional<TProgramGroup> FindGroup(const std::string& name) {
     std::string dir = GetWindowsDirectory();
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-    if (!d) return std::nullopt;
-    while (dirent* e = ::readdir(d.get())) {
-        std::string entry = e->d_name;
+    for (const win::TDirectoryEntry& e :
+         win::ListDirectory(dir).value_or(win::TDirectoryEntries())) {
+        const std::string& entry = e.Name;
         if (!vcl::SameText(vcl::ExtractFileExt(entry), ".grp")) continue;
         std::optional<TProgramGroup> group = ReadGroupFile(dir + "/" + entry);
         if (group && vcl::SameText(group->Name, name)) return group;

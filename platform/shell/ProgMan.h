@@ -24,8 +24,6 @@ class TProgramManager {
     bool AddItem(const std::string& commandLine, const std::string& caption);
     bool DeleteGroup(const std::string& name);
 
-    const std::optional<TProgramGroup>& ActiveGroup() const { return active_; }
-
   private:
     bool Save();
     std::optional<TProgramGroup> active_;

@@ -1,8 +1,9 @@
 #include "WinDirs.h"
 
+#include <vcl/SysUtils.h>
+
 #include <cstdlib>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace shell {
@@ -44,15 +45,7 @@ std::string GetWindowsDirectory() {
 
 std::string GetSystemDirectory() {
     std::string dir = GetWindowsDirectory() + "/system";
-    return MakeDirectories(dir) ? dir : std::string();
-}
-
-bool MakeDirectories(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
-    }
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return vcl::ForceDirectories(dir) ? dir : std::string();
 }
 
 } // namespace shell

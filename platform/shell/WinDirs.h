@@ -16,7 +16,5 @@ std::string GetSystemDirectory();
 // ${XDG_DATA_HOME:-~/.local/share} and ${XDG_CONFIG_HOME:-~/.config}.
 std::string DataHome();
 std::string ConfigHome();
-// Makes the directory with every missing parent; false when it is not a directory afterwards.
-bool MakeDirectories(const std::string& path);
 
 } // namespace shell

@@ -1,6 +1,6 @@
 #include "Canvas.h"
 
-#include "Colors.h"
+#include "ColorConversion.h"
 #include "SysUtils.h"
 #include "Text.h"
 

@@ -2,11 +2,12 @@
 
 #include "SysUtils.h"
 
+#include <win/Directory.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <signal.h>
@@ -70,22 +71,6 @@ int64_t TStream::Size() {
     return end;
 }
 
-int64_t TStream::CopyFrom(TStream& source, int64_t count) {
-    if (count == 0) {
-        source.SetPosition(0);
-        count = source.Size();
-    }
-    std::vector<uint8_t> buf(64 * 1024);
-    int64_t left = count;
-    while (left > 0) {
-        size_t n = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(buf.size())));
-        source.ReadBuffer(buf.data(), n);
-        WriteBuffer(buf.data(), n);
-        left -= static_cast<int64_t>(n);
-    }
-    return count;
-}
-
 THandleStream::~THandleStream() {
     CloseHandle();
 }
@@ -98,6 +83,11 @@ size_t THandleStream::Write(const void* buffer, size_t count) {
 }
 int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
     return SeekFd(fd_, offset, origin);
+}
+
+void THandleStream::MarkExecutable() {
+    struct stat st;
+    if (::fstat(fd_, &st) == 0) ::fchmod(fd_, (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2));
 }
 
 bool THandleStream::CloseHandle() {
@@ -216,13 +206,12 @@ pid_t TemporaryOwner(const std::string& name) {
 } // namespace
 
 void RemoveStaleTemporaries(const std::string& directory) {
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(directory.c_str()), ::closedir);
-    if (!d) return;
-    while (dirent* e = ::readdir(d.get())) {
-        pid_t owner = TemporaryOwner(e->d_name);
+    for (const win::TDirectoryEntry& e :
+         win::ListDirectory(directory).value_or(win::TDirectoryEntries())) {
+        pid_t owner = TemporaryOwner(e.Name);
         // A process that still runs may be writing it (another instance, on another display).
         if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
-        ::unlinkat(::dirfd(d.get()), e->d_name, 0);
+        ::unlink((directory + "/" + e.Name).c_str());
     }
 }
 

@@ -27,8 +27,6 @@ class TStream {
     int64_t Position() { return Seek(0, soFromCurrent); }
     void SetPosition(int64_t pos) { Seek(pos, soFromBeginning); }
     int64_t Size();
-    // Copies count bytes from source (all of it from its position when count is 0).
-    int64_t CopyFrom(TStream& source, int64_t count);
 };
 
 enum TFileMode : unsigned {
@@ -48,6 +46,8 @@ class THandleStream : public TStream {
     size_t Write(const void* buffer, size_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int Handle() const { return fd_; }
+    // Lets whoever may read the file run it too: a program file has no other mark here.
+    void MarkExecutable();
 
   protected:
     THandleStream() = default;

@@ -2,8 +2,6 @@
 // -(n + 1) is system colour n.
 #pragma once
 
-#include <QColor>
-
 #include <cstdint>
 
 namespace vcl {
@@ -18,10 +16,5 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clWindow = -6;     // COLOR_WINDOW
 constexpr TColor clWindowText = -9; // COLOR_WINDOWTEXT
 constexpr TColor clBtnFace = -16;   // COLOR_BTNFACE
-
-// System colours come from the desktop's palette.
-QColor ToQColor(TColor color);
-// The colour value of an RGB colour the user picked.
-TColor FromQColor(const QColor& color);
 
 } // namespace vcl

@@ -23,13 +23,10 @@ class TComponent : public TObject {
     TComponent& operator=(const TComponent&) = delete;
 
     TComponent* Owner() const { return owner_; }
-    const std::string& Name() const { return name_; }
-    void SetName(const std::string& name) { name_ = name; }
     const std::vector<TComponent*>& Components() const { return owned_; }
 
   private:
     TComponent* owner_;
-    std::string name_;
     std::vector<TComponent*> owned_;
 };
 

@@ -74,4 +74,11 @@ void SetControlCursor(QWidget* widget, int index) {
         widget->setCursor(QCursor(static_cast<Qt::CursorShape>(entry->second)));
 }
 
+void SetControlBusy(QWidget* widget, bool busy) {
+    if (busy)
+        widget->setCursor(Qt::WaitCursor);
+    else
+        widget->unsetCursor();
+}
+
 } // namespace vcl

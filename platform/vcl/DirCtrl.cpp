@@ -4,18 +4,16 @@
 #include "SysUtils.h"
 #include "Text.h"
 
+#include <win/Directory.h>
+
 #include <QKeyEvent>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vcl {
 
@@ -93,26 +91,21 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         Application->Dispatch([this, item] { OpenItem(item); });
     });
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd)) directory_ = cwd;
+    directory_ = GetCurrentDir();
 }
 
 void TDirectoryListBox::SetDirectory(const std::string& directory) {
     const std::string dir = Normalized(directory);
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-    if (!d || ::chdir(dir.c_str()) != 0) {
+    std::optional<win::TDirectoryEntries> entries = win::ListDirectory(dir);
+    if (!entries || !SetCurrentDir(dir)) {
         int error = errno;
         throw EInOutError("Unable to read the directory " + dir + ": " + std::strerror(error),
                           error);
     }
     std::vector<std::string> subdirectories;
-    while (dirent* e = ::readdir(d.get())) {
-        std::string name = e->d_name;
-        if (name.empty() || name[0] == '.') continue;
-        struct stat st;
-        std::string path = dir == "/" ? "/" + name : dir + "/" + name;
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) subdirectories.push_back(name);
-    }
+    for (const win::TDirectoryEntry& e : *entries)
+        if (e.Name[0] != '.' && win::TargetTypeOf(dir, e) == win::TEntryType::Directory)
+            subdirectories.push_back(e.Name);
     std::sort(subdirectories.begin(), subdirectories.end(),
               [](const std::string& a, const std::string& b) {
                   int c = ::strcasecmp(a.c_str(), b.c_str());
@@ -168,10 +161,6 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
             }
         });
     });
-}
-
-std::string TDriveComboBox::Drive() const {
-    return PathOf(currentData());
 }
 
 void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {

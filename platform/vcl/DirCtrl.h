@@ -44,8 +44,6 @@ class TDriveComboBox : public QComboBox, public TObject {
   public:
     explicit TDriveComboBox(QWidget* parent = nullptr);
 
-    // The drive of the linked directory list's directory.
-    std::string Drive() const;
     // Choosing a drive opens it in the directory list.
     void SetDirList(TDirectoryListBox* dirList);
     // Reads the drives again and selects the one holding the directory.

@@ -37,13 +37,10 @@ class TPanel : public QFrame, public TObject {
     TPanelBevel inner_ = bvNone;
 };
 
-// Calls OnTimer every Interval milliseconds while enabled, from the message loop.
+// Calls OnTimer every second while enabled, from the message loop.
 class TTimer : public TComponent {
   public:
     explicit TTimer(TComponent* owner);
-    int Interval() const { return timer_.interval(); }
-    void SetInterval(int milliseconds) { timer_.setInterval(milliseconds); }
-    bool Enabled() const { return timer_.isActive(); }
     void SetEnabled(bool enabled);
 
     TNotifyEvent OnTimer;

@@ -3,17 +3,15 @@
 #include "SysUtils.h"
 #include "Text.h"
 
+#include <win/Directory.h>
+
 #include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
-#include <dirent.h>
 #include <fnmatch.h>
-#include <memory>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vcl {
 
@@ -129,8 +127,7 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
         if (filling_ || !OnClick || selectedByPress_) return;
         Application->Dispatch([this] { OnClick(this); });
     });
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd)) directory_ = cwd;
+    directory_ = GetCurrentDir();
 }
 
 void TFileListBox::SetMask(const std::string& mask) {
@@ -177,16 +174,9 @@ void TFileListBox::SelectItem(int index) {
     filling_ = false;
 }
 
-void TFileListBox::SetItem(int index, const std::string& name) {
-    if (QListWidgetItem* it = item(index)) {
-        names_[static_cast<size_t>(index)] = name;
-        it->setText(FromPath(name));
-    }
-}
-
 void TFileListBox::Update() {
     filling_ = true;
-    if (!directory_.empty()) (void)::chdir(directory_.c_str());
+    if (!directory_.empty()) SetCurrentDir(directory_);
     std::vector<std::string> names = ReadNames();
     SortListed(names);
     // The rows of names that stay are kept, so reading the list again after one new capture
@@ -223,19 +213,12 @@ void TFileListBox::Update() {
 std::vector<std::string> TFileListBox::ReadNames() const {
     std::vector<std::string> names;
     names.reserve(names_.size() + 16);
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(directory_.empty() ? "." : directory_.c_str()),
-                                          ::closedir);
-    if (!d) return names;
-    while (dirent* e = ::readdir(d.get())) {
-        if (!MatchesMask(e->d_name, mask_)) continue;
+    const std::string dir = directory_.empty() ? "." : directory_;
+    for (win::TDirectoryEntry& e : win::ListDirectory(dir).value_or(win::TDirectoryEntries())) {
         // Regular files only; the entry's type spares a look at each file of a large store.
-        if (e->d_type != DT_REG) {
-            struct stat st;
-            if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) continue;
-            if (::fstatat(::dirfd(d.get()), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
-                continue;
-        }
-        names.emplace_back(e->d_name);
+        if (!MatchesMask(e.Name, mask_) || win::TargetTypeOf(dir, e) != win::TEntryType::File)
+            continue;
+        names.push_back(std::move(e.Name));
     }
     return names;
 }

@@ -17,9 +17,7 @@ class TFileListBox : public QListWidget, public TObject {
     explicit TFileListBox(QWidget* parent = nullptr);
 
     // Patterns separated by ";", matched without regard to case ("*.bmp;*.jpg").
-    const std::string& Mask() const { return mask_; }
     void SetMask(const std::string& mask);
-    bool ShowGlyphs() const { return showGlyphs_; }
     void SetShowGlyphs(bool show);
     // The directory listed; setting it makes it the current directory and re-reads the list.
     const std::string& Directory() const { return directory_; }
@@ -33,8 +31,6 @@ class TFileListBox : public QListWidget, public TObject {
     int Count() const { return count(); }
     // The entry's name as the directory holds it: the file system's bytes, whatever it shows.
     std::string Item(int index) const;
-    // Changes the item's name in place; the list is not sorted again.
-    void SetItem(int index, const std::string& name);
     // Reads the directory again: the list is filled anew and nothing stays selected. The
     // directory becomes the current directory again.
     void Update();

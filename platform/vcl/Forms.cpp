@@ -1,6 +1,9 @@
 #include "Forms.h"
 
+#include "ColorConversion.h"
 #include "Dialogs.h"
+#include "FormFonts.h"
+#include "Menus.h"
 #include "Text.h"
 
 #include <win/XMessages.h>
@@ -15,11 +18,13 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QStatusTipEvent>
@@ -73,6 +78,9 @@ class TApplication::EventFilter : public QObject, public QAbstractNativeEventFil
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ToolTip && !app_.showHint_) return true;
+        // A form's resource sets its fonts as it is made, before anything is measured.
+        if (event->type() == QEvent::FontChange && watched->isWidgetType())
+            UseFormFontPixels(static_cast<QWidget*>(watched));
         return QObject::eventFilter(watched, event);
     }
 
@@ -121,7 +129,6 @@ void TApplication::SetShowHint(bool show) {
 
 void TApplication::SetHintPause(int milliseconds) {
     QToolTip::hideText();
-    hintPause_ = milliseconds;
     hintStyle->wakeUpDelay = milliseconds;
 }
 
@@ -440,6 +447,11 @@ void GiveMenuHintsToTheirItems(QWidget* form) {
 
 template <class QtBase> bool TCustomForm<QtBase>::event(QEvent* event) {
     if (HandleStatusTip(event)) return true;
+    if (event->type() == QEvent::ContextMenu && PopupMenu) {
+        const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+        PopupMenu->Popup(at.x(), at.y());
+        return true;
+    }
     if (event->type() == QEvent::Polish) GiveMenuHintsToTheirItems(this);
     return QtBase::event(event);
 }
@@ -471,6 +483,47 @@ template <class QtBase> void TCustomForm<QtBase>::closeEvent(QCloseEvent* event)
     if (Application && Application->MainForm() == this) Application->Terminate();
 }
 
+namespace {
+// A form that can become an icon, and one without a border, are ordinary top-level windows to
+// the window manager; any other form is a dialog, which managers give no minimise button.
+Qt::WindowFlags BorderFlags(TFormBorderStyle style, TBorderIcons icons) {
+    if (style == bsNone) return Qt::Window | Qt::FramelessWindowHint;
+    Qt::WindowFlags flags = (icons & biMinimize) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::WindowTitleHint;
+    // Without the hint the window manager adds its default buttons.
+    if (icons == 0) flags |= Qt::CustomizeWindowHint;
+    if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (icons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+    if (icons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+bool IsFixedBorder(TFormBorderStyle style) {
+    return style == bsSingle || style == bsDialog;
+}
+} // namespace
+
+template <class QtBase>
+void TCustomForm<QtBase>::SetBorderStyle(TFormBorderStyle style, TBorderIcons icons) {
+    borderStyle_ = style;
+    this->setWindowFlags(BorderFlags(style, icons));
+    if (IsFixedBorder(style)) this->setFixedSize(this->size());
+}
+
+template <class QtBase> void TCustomForm<QtBase>::SetClientWidth(int width) {
+    if (IsFixedBorder(borderStyle_))
+        this->setFixedWidth(width);
+    else
+        this->resize(width, this->height());
+}
+
+template <class QtBase> void TCustomForm<QtBase>::Update() {
+    this->repaint();
+    // Other windows' pending paints too: a window just closed leaves nothing behind it. Input
+    // waits, so no handler runs from here.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 template class TCustomForm<QMainWindow>;
 template class TCustomForm<QDialog>;
 
@@ -480,6 +533,15 @@ namespace vcl {
 void SetGlyph(QAbstractButton* button, const char* const* xpm) {
     button->setIcon(QIcon(QPixmap(xpm)));
     button->setIconSize(QSize(16, 16));
+}
+void SetPicture(QLabel* label, const char* const* xpm) {
+    label->setPixmap(QPixmap(xpm));
+}
+int TextWidth(const QWidget* control, const QString& text) {
+    return control->fontMetrics().horizontalAdvance(text);
+}
+POINT ScrollPosition(const QAbstractScrollArea* box) {
+    return {box->horizontalScrollBar()->value(), box->verticalScrollBar()->value()};
 }
 int TForm::ShowModal() {
     // A modal window belongs to the window it is opened from: window managers keep a dialog of

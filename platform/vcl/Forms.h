@@ -18,8 +18,14 @@
 #include <string>
 
 class QAbstractButton;
+class QAbstractScrollArea;
 class QAction;
 class QKeyEvent;
+class QLabel;
+
+namespace vcl {
+class TPopupMenu;
+}
 
 namespace vcl {
 
@@ -58,7 +64,6 @@ class TApplication : public TComponent {
     void SetHint(const std::string& hint);
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool show);
-    int HintPause() const { return hintPause_; }
     void SetHintPause(int milliseconds);
     TColor HintColor() const { return hintColor_; }
     void SetHintColor(TColor color);
@@ -109,7 +114,6 @@ class TApplication : public TComponent {
     std::string title_;
     std::string hint_;
     bool showHint_ = true;
-    int hintPause_ = 500;
     TColor hintColor_ = clYellow;
     QWidget* mainForm_ = nullptr;
     bool running_ = false;
@@ -143,6 +147,12 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TKeyEvent = std::function<void(TObject* sender, uint16_t& key, TShiftState shift)>;
 
+// A form's border: none, a fixed single line, a sizeable frame, or a fixed dialog frame; and
+// the buttons on its caption bar.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum TBorderIconBits : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+
 // The old platform's frame of a sizeable window, which a form's Width and Height include.
 constexpr int FormFrameWidth = 4;
 constexpr int FormCaptionHeight = 20;
@@ -161,8 +171,16 @@ template <class QtBase> class TCustomForm : public QtBase, public TComponent {
     void SetSize(int width, int height) {
         this->resize(width - 2 * FormFrameWidth, height - 2 * FormFrameWidth - FormCaptionHeight);
     }
+    // A fixed border (bsSingle, bsDialog) keeps the size the form has, its designed one.
+    void SetBorderStyle(TFormBorderStyle style, TBorderIcons icons);
+    // The width of the window's own area; a fixed border stays fixed at the new width.
+    void SetClientWidth(int width);
+    // Paints what is pending now, so the screen shows the form as it is.
+    void Update();
 
     bool KeyPreview = false;
+    // Shown on a right click or the menu key over the form where no control takes it.
+    TPopupMenu* PopupMenu = nullptr;
     TKeyEvent OnKeyDown;
     TCloseEvent OnClose;
 
@@ -173,6 +191,7 @@ template <class QtBase> class TCustomForm : public QtBase, public TComponent {
 
   private:
     TColor color_ = clBtnFace;
+    TFormBorderStyle borderStyle_ = bsSizeable;
 };
 
 extern template class TCustomForm<QMainWindow>;
@@ -193,4 +212,10 @@ class TForm : public TCustomForm<QDialog> {
 namespace vcl {
 // A button's picture from XPM data.
 void SetGlyph(QAbstractButton* button, const char* const* xpm);
+// A label's picture from XPM data.
+void SetPicture(QLabel* label, const char* const* xpm);
+// Width of one line of text in the control's font, in pixels.
+int TextWidth(const QWidget* control, const QString& text);
+// How far the scroll box's contents are scrolled to the right and down.
+POINT ScrollPosition(const QAbstractScrollArea* box);
 } // namespace vcl

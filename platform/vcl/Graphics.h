@@ -64,7 +64,6 @@ class TBitmap : public TGraphic {
     int PixelBits() const { return pixelBits_; }
     uint8_t* ScanLine(int y) { return image_.scanLine(y); }
     const uint8_t* ScanLine(int y) const { return image_.constScanLine(y); }
-    size_t BytesPerLine() const { return static_cast<size_t>(image_.bytesPerLine()); }
 
     // Colours of the indexed depths; empty for the others. Missing entries read as black.
     std::vector<TPaletteEntry> Palette() const;

@@ -28,7 +28,6 @@ class TImage : public QWidget, public TObject {
     bool Stretch() const { return stretch_; }
     void SetStretch(bool stretch);
     // With AutoSize the control takes the picture's own size whenever it is repainted.
-    bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
     // Repaints with the picture as it now is.
     void Invalidate();

@@ -45,7 +45,6 @@ class TPrinter {
     // Marks the running job aborted; drawing stops at the next band.
     void Abort();
     bool Printing() const { return painter_ != nullptr; }
-    bool Aborted() const { return aborted_; }
 
     // The printable area in device pixels and the device's resolution.
     int PageWidth() const;

@@ -1,5 +1,6 @@
 #include "StdDialogs.h"
 
+#include "ColorConversion.h"
 #include "Dialogs.h"
 #include "SysUtils.h"
 #include "Text.h"

@@ -1,10 +1,13 @@
 #include "SysUtils.h"
 
+#include <win/Directory.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iconv.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,13 +92,11 @@ std::string ExtractFileExt(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return win::TargetTypeOf(path) == win::TEntryType::File;
 }
 
 bool DirectoryExists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return win::TargetTypeOf(path) == win::TEntryType::Directory;
 }
 
 bool DeleteFile(const std::string& path) {
@@ -111,6 +112,49 @@ bool RenameFile(const std::string& oldName, const std::string& newName) {
     if (::unlink(oldName.c_str()) == 0) return true;
     ::unlink(newName.c_str());
     return false;
+}
+
+bool CreateFileIfMissing(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return ::close(fd) == 0;
+    return errno == EEXIST;
+}
+
+std::string GetCurrentDir() {
+    std::string buf(4096, '\0');
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE) return std::string();
+        buf.resize(buf.size() * 2);
+    }
+    buf.resize(std::char_traits<char>::length(buf.c_str()));
+    return buf;
+}
+
+bool SetCurrentDir(const std::string& dir) {
+    return ::chdir(dir.c_str()) == 0;
+}
+
+bool ForceDirectories(const std::string& dir) {
+    int error = 0;
+    for (size_t i = 1; i <= dir.size(); ++i)
+        if ((i == dir.size() || dir[i] == '/') && ::mkdir(dir.substr(0, i).c_str(), 0777) != 0)
+            error = errno;
+    if (DirectoryExists(dir)) return true;
+    errno = error != 0 ? error : ENOENT;
+    return false;
+}
+
+bool RemoveDir(const std::string& dir) {
+    return ::rmdir(dir.c_str()) == 0;
+}
+
+std::optional<TFileInfo> FileInfo(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return TFileInfo{
+        S_ISREG(st.st_mode),
+        static_cast<int64_t>(st.st_size),
+        {static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)}};
 }
 
 std::optional<TFileIdentity> FileIdentity(const std::string& path) {
@@ -145,6 +189,33 @@ std::string DateSeparator() {
 
 std::string TimeSeparator() {
     return SeparatorOf(T_FMT, ":");
+}
+
+namespace {
+// The locale's text in Windows-1252; false when the code page has no such characters.
+bool ToCodePage(const std::string& text, std::string& out) {
+    iconv_t cd = iconv_open("WINDOWS-1252", nl_langinfo(CODESET));
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = text;
+    std::string buffer(4 * text.size() + 4, '\0');
+    char* src = in.data();
+    size_t srcLeft = in.size();
+    char* dst = buffer.data();
+    size_t dstLeft = buffer.size();
+    bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (!ok) return false;
+    out.assign(buffer.data(), dst);
+    return true;
+}
+} // namespace
+
+std::string ThousandSeparator() {
+    std::string separator = nl_langinfo(THOUSEP);
+    if (separator.empty()) return ",";
+    std::string converted;
+    // The separators the code page lacks are the narrow and thin spaces.
+    return ToCodePage(separator, converted) && !converted.empty() ? converted : "\xA0";
 }
 
 } // namespace vcl

@@ -78,6 +78,33 @@ bool DirectoryExists(const std::string& path);
 bool DeleteFile(const std::string& path);
 // Never replaces an existing file: false when newName exists (errno EEXIST) or the rename fails.
 bool RenameFile(const std::string& oldName, const std::string& newName);
+// Makes an empty file when there is none; one that is there is left as it is. False when
+// neither is so.
+bool CreateFileIfMissing(const std::string& path);
+
+// The current directory; "" with errno set when it cannot be told.
+std::string GetCurrentDir();
+// False, errno set, when dir cannot be entered.
+bool SetCurrentDir(const std::string& dir);
+// Makes the directory with every missing parent. False when it is no directory afterwards,
+// errno set by the last step that failed (EEXIST where a file has its name).
+bool ForceDirectories(const std::string& dir);
+// Removes an empty directory; false when it stays.
+bool RemoveDir(const std::string& dir);
+
+// When a file was last written.
+struct TFileTime {
+    int64_t Seconds = 0, Nanoseconds = 0;
+    auto operator<=>(const TFileTime&) const = default;
+};
+// What a directory search tells of a file besides its name, links followed.
+struct TFileInfo {
+    bool Regular = false; // a plain file, not a directory or a device
+    int64_t Size = 0;
+    TFileTime Age;
+};
+// Nothing when no file has the name.
+std::optional<TFileInfo> FileInfo(const std::string& path);
 
 // What tells one file from another that later takes its name: a question that guards a
 // destructive step takes it before it asks and acts only when the name still holds that file.
@@ -93,5 +120,8 @@ std::optional<TFileIdentity> FileIdentity(const std::string& path);
 // gives none).
 std::string DateSeparator();
 std::string TimeSeparator();
+// The thousands separator of the user's regional settings in Windows-1252: "," where the
+// locale gives none, a no-break space where the code page lacks the locale's.
+std::string ThousandSeparator();
 
 } // namespace vcl

@@ -14,5 +14,3 @@ constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
 UINT SetErrorMode(UINT mode);
 
 } // namespace win
-
-using win::SetErrorMode;

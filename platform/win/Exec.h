@@ -22,5 +22,3 @@ unsigned ExecProgram(const std::vector<std::string>& argv);
 std::string FindProgram(const std::string& name);
 
 } // namespace win
-
-using win::WinExec;

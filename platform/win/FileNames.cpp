@@ -1,33 +1,24 @@
 #include "FileNames.h"
 
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Directory.h"
 
-#include <memory>
+#include <strings.h>
 
 namespace win {
 
 std::string ProgramDirectory() {
-    std::string buf(4096, '\0');
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return "./";
-    buf.resize(static_cast<size_t>(n));
-    return buf.substr(0, buf.find_last_of('/') + 1);
+    std::string program = LinkTarget("/proc/self/exe");
+    if (program.empty()) return "./";
+    return program.substr(0, program.find_last_of('/') + 1);
 }
 
 std::optional<std::string> FindInDirectory(const std::string& dir, const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
     std::string base = dir.empty() ? "./" : dir;
     if (base.back() != '/') base += '/';
-    struct stat st;
-    if (::lstat((base + name).c_str(), &st) == 0) return base + name;
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(base.c_str()), ::closedir);
-    if (!d) return std::nullopt;
-    while (dirent* e = ::readdir(d.get())) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0) return base + e->d_name;
-    }
+    if (EntryTypeOf(base + name) != TEntryType::Missing) return base + name;
+    for (const TDirectoryEntry& e : ListDirectory(base).value_or(TDirectoryEntries()))
+        if (::strcasecmp(e.Name.c_str(), name.c_str()) == 0) return base + e.Name;
     return std::nullopt;
 }
 

@@ -1,9 +1,8 @@
 #include "Library.h"
 
+#include "Directory.h"
 #include "FileNames.h"
 
-#include <climits>
-#include <cstdlib>
 #include <dlfcn.h>
 
 namespace win {
@@ -31,9 +30,8 @@ void FreeLibrary(HMODULE module) {
 std::string ModuleDirectory(const void* address) {
     Dl_info info;
     if (!::dladdr(address, &info) || !info.dli_fname) return {};
-    char resolved[PATH_MAX];
-    if (!::realpath(info.dli_fname, resolved)) return {};
-    std::string path = resolved;
+    std::string path = RealPath(info.dli_fname);
+    if (path.empty()) return {};
     return path.substr(0, path.find_last_of('/') + 1);
 }
 

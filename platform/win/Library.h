@@ -18,8 +18,3 @@ void FreeLibrary(HMODULE module);
 std::string ModuleDirectory(const void* address);
 
 } // namespace win
-
-using win::FreeLibrary;
-using win::GetProcAddress;
-using win::HMODULE;
-using win::LoadLibrary;

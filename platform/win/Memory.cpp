@@ -1,6 +1,7 @@
 #include "Memory.h"
 
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 
 namespace win {
@@ -54,6 +55,10 @@ void SetFreeSpaceOverride(std::optional<uint64_t> bytes) {
 
 uint16_t GetFreeSystemResources(uint16_t) {
     return FreeResourcesOf(ReadMeminfo());
+}
+
+void GlobalCompact(uint32_t) {
+    ::malloc_trim(0);
 }
 
 } // namespace win

@@ -1,4 +1,4 @@
-// Free memory figures as the about box shows them, from /proc/meminfo.
+// Free memory figures as the about box shows them, from /proc/meminfo, and memory compaction.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,9 @@ void SetFreeSpaceOverride(std::optional<uint64_t> bytes);
 // There are no system resource heaps here: the share of memory available to programs, in whole
 // percent of all memory (0..100).
 uint16_t GetFreeSystemResources(uint16_t type);
+// Hands memory the program has freed back to the system; there is no heap to compact beyond
+// that, so minFree is not looked at.
+void GlobalCompact(uint32_t minFree);
 
 // The same figures from the text of a meminfo file (tests).
 uint64_t FreeSpaceOf(const std::string& meminfo);

@@ -9,5 +9,3 @@ namespace win {
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace win
-
-using win::PostMessage;

@@ -8,8 +8,8 @@
 namespace win {
 
 namespace {
-// Set before the enumeration and read by its callback, which is handed only the 0 passed as
-// the enumeration's extra value: this process, and the process of the running instance.
+// The process ids of this program and of the running instance. The callback gets no context
+// (the enumeration's extra value is 0), so they are set before the enumeration.
 uint32_t OwnInstance = 0;
 uint32_t PrevInstance = 0;
 } // namespace

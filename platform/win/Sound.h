@@ -6,5 +6,3 @@ namespace win {
 // The display's bell; the kind of sound is not told apart.
 void MessageBeep(UINT type);
 } // namespace win
-
-using win::MessageBeep;

@@ -28,6 +28,8 @@ constexpr auto StandingStill = std::chrono::milliseconds(50);
 constexpr auto PollStep = std::chrono::milliseconds(2);
 constexpr auto RepaintGrace = std::chrono::milliseconds(20);
 constexpr auto CompositorFrame = std::chrono::milliseconds(10);
+// The window manager's pace with a new window of ours.
+constexpr auto ManagerStep = std::chrono::milliseconds(20);
 
 // The top-level windows an activation and a restore were last asked for; UpdateWindow waits
 // for them.
@@ -473,6 +475,29 @@ BOOL UpdateWindow(HWND window) {
         // A window that has just come up gets a moment to answer its exposure.
         std::this_thread::sleep_for(RepaintGrace);
     return true;
+}
+
+void WaitUntilManaged(HWND window) {
+    for (int i = 0; i < 100; ++i) {
+        const std::vector<HWND> windows = TopLevelWindows();
+        if (std::find(windows.begin(), windows.end(), window) != windows.end() &&
+            IsWindowVisible(window))
+            return;
+        std::this_thread::sleep_for(ManagerStep);
+    }
+}
+
+void KeepActive(HWND window) {
+    int steady = 0;
+    for (int i = 0; i < 50 && steady < 5; ++i) {
+        if (GetActiveWindow() == window) {
+            ++steady;
+        } else {
+            steady = 0;
+            SetActiveWindow(window);
+        }
+        std::this_thread::sleep_for(ManagerStep);
+    }
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {

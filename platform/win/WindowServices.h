@@ -50,6 +50,14 @@ HWND SetActiveWindow(HWND window);
 // Waits, for a bounded time, until the requests made for the window have taken effect and the
 // window shows on the screen, so a copy of the screen sees its current contents.
 BOOL UpdateWindow(HWND window);
+// The window manager may not have taken a new window on when the program's message loop starts:
+// until it has, the stacking order does not hold the window, and the manager's own focusing of
+// a new window would undo an activation made before. Waits, for a bounded time, until the
+// window is among the top-level windows and visible.
+void WaitUntilManaged(HWND window);
+// Activates the window and waits, for a bounded time, until it stays active: a window manager
+// still busy with a new window of ours may hand the focus to it once more.
+void KeepActive(HWND window);
 // insertAfter HWND_TOP raises, HWND_BOTTOM lowers (unless SWP_NOZORDER); moves and sizes unless
 // SWP_NOMOVE / SWP_NOSIZE. Other insertAfter values are not supported and return false.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);

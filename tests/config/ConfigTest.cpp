@@ -1,7 +1,7 @@
-#include "Files.h"
-#include "TempDir.h"
-#include "capture/Config.h"
-#include "vcl/StdDialogs.h"
+#include <capture/Config.h>
+#include <vcl/StdDialogs.h>
+#include <tests/support/Files.h>
+#include <tests/support/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ Bytes DefaultFile() {
     Put16(b, 2, 2);
     Put32(b, 4, 0xFFFFFFFF);
     PutText(b, 20, "DAXO BINARY CONFIGURATION DATA");
-    Put16(b, 58, 44);
+    Put16(b, 58, VK_SNAPSHOT);
     Put32(b, 60, static_cast<uint32_t>(-16));
     Put32(b, 64, 0x800000);
     Put32(b, 68, 0x00FFFF);
@@ -73,7 +73,7 @@ TSettings Custom() {
     s.VersionMinor = 9;
     s.CaptureCounter = 41;
     s.HideOnStartup = true;
-    s.CaptureKey = 117;
+    s.CaptureKey = VK_F6;
     s.MainWindowColor = -25;
     s.StatusLineColor = 0xFFFFFF;
     s.HintColor = -1;
@@ -265,7 +265,7 @@ TEST_F(ConfigFile, SixtyByteFileSetsOnlyTheFieldsItHolds) {
     EXPECT_EQ(Settings.Reserved50, c.Reserved50);
     EXPECT_EQ(std::string(Settings.HeaderText.begin(), Settings.HeaderText.end()),
               "SOMETHING ELSE ALTOGETHER HERE");
-    EXPECT_EQ(Settings.CaptureKey, 117);
+    EXPECT_EQ(Settings.CaptureKey, VK_F6);
 
     // Everything behind the capture key keeps its default, and the header comes back.
     TSettings expected = TSettings{};
@@ -273,7 +273,7 @@ TEST_F(ConfigFile, SixtyByteFileSetsOnlyTheFieldsItHolds) {
     expected.VersionMinor = 9;
     expected.CaptureCounter = 41;
     expected.HideOnStartup = true;
-    expected.CaptureKey = 117;
+    expected.CaptureKey = VK_F6;
     expected.Reserved8 = c.Reserved8;
     expected.Reserved10 = c.Reserved10;
     expected.Reserved16 = c.Reserved16;

@@ -1,4 +1,6 @@
-#include "capture/Utils.h"
+#include <capture/Utils.h>
+
+#include <vcl/SysUtils.h>
 
 #include <gtest/gtest.h>
 
@@ -123,7 +125,7 @@ TEST(FormatThousands, GroupsInThrees) {
 
 TEST(FormatThousands, LocaleWithoutSeparatorUsesComma) {
     // The tests run in C.UTF-8, which has no thousands separator.
-    EXPECT_EQ(ThousandsSeparator(), ",");
+    EXPECT_EQ(vcl::ThousandSeparator(), ",");
     EXPECT_EQ(FormatThousands(-1234), "-1,234");
 }
 

@@ -3,8 +3,8 @@
 // screen, the two add-ons, the numbering and a save that cannot put its file in place.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "tests/jpegcodec/CodecSupport.h"
+#include <tests/support/TestSupport.h>
+#include <tests/jpegcodec/CodecSupport.h>
 
 #include <capture/Messages.h>
 #include <win/Messages.h>
@@ -721,13 +721,15 @@ TEST_F(DaxoCapture, EveryRemoteCodeDoesWhatItsRowSays) {
          [&] {
              size_t before = libraryCalls();
              ASSERT_TRUE(captured());
+             quiet();
              EXPECT_EQ(libraryCalls(), before);
          }},
         {"-7: loaded again", -7,
          [&] {
              size_t before = libraryCalls();
              ASSERT_TRUE(captured());
-             EXPECT_EQ(libraryCalls(), before + 1);
+             // The file is in place before the library hears of it.
+             EXPECT_TRUE(WaitUntil([&] { return libraryCalls() == before + 1; }, 5s));
          }},
         {"-8: the key is let go, commands still arrive", -8,
          [&] {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SessionManager.h"
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <capture/Messages.h>
 #include <hotkey/KBStatus.h>

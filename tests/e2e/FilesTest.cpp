@@ -3,7 +3,7 @@
 // previewed, renamed and deleted from the keyboard.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <capture/Messages.h>
 #include <win/Messages.h>

@@ -4,7 +4,7 @@
 // machine's own print system is touched.
 #pragma once
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <memory>
 #include <string>

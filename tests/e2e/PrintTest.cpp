@@ -4,9 +4,9 @@
 // its queue under the file's name, and each holds the stored picture's own pixels.
 #include <gtest/gtest.h>
 
-#include "PdfPages.h"
+#include <tests/support/PdfPages.h>
 #include "PrintServer.h"
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <capture/Messages.h>
 #include <win/Messages.h>

@@ -2,7 +2,7 @@
 // configuration file written by every way of closing the main window.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <capture/Messages.h>
 #include <win/Messages.h>
@@ -39,7 +39,7 @@ std::vector<uint8_t> DefaultConfiguration(bool hidden = false) {
     const char* header = "DAXO BINARY CONFIGURATION DATA";
     f.insert(f.end(), header, header + 30);
     zeros(8);
-    u16(44);
+    u16(VK_SNAPSHOT);
     i32(-16), i32(0x800000), i32(0x00FFFF), i32(0x800000), i32(-6), i32(-9);
     text("System", 31);
     u16(10), u8(0), i32(0), u8(0), u16(7), u8(0);

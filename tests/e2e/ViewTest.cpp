@@ -3,7 +3,7 @@
 // pixels, the full view's window, the viewer's lines, the help window on top.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <capture/Config.h>
 #include <capture/Messages.h>
@@ -123,8 +123,8 @@ class DaxoView : public ::testing::Test {
         for (const Picture& p : {First, Second, Third})
             Save(p, dir_ / ("scrn-pix/" + std::string(p.name)));
         Settings = TSettings();
-        Settings.FileListColor = static_cast<TColor>((ListColour & 0xFF) << 16 |
-                                                     (ListColour & 0xFF00) | ListColour >> 16);
+        Settings.FileListColor = static_cast<vcl::TColor>((ListColour & 0xFF) << 16 |
+                                                          (ListColour & 0xFF00) | ListColour >> 16);
         WriteConfiguration(dir_ / "daxocnfg.dat");
     }
     // Starts daxo.exe and waits until its main window is active and its list drawn.

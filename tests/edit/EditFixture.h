@@ -1,7 +1,7 @@
 // The main window with the crop window beside it, and pixel helpers for the edited pictures.
 #pragma once
 
-#include "MainWindowFixture.h"
+#include <tests/support/MainWindowFixture.h>
 
 #include <capture/Crop.h>
 #include <capture/Utils.h>

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "MainWindowFixture.h"
-#include "TestSupport.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/MainWindowFixture.h>
+#include <tests/support/TestSupport.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <capture/Main.h>

@@ -8,10 +8,10 @@
 //   claim                      -> "claimed OTHER-WINDOW" (the daxo.exe instance selection)
 //   destroy | wep | unload     -> "ok" | "wep N" | "ok"
 // At start it prints "window ID"; each posted message as "message MSG WPARAM LPARAM".
-#include "hotkey/DAXOSPRT.h"
-#include "win/Instance.h"
-#include "win/XMessages.h"
-#include "win/XConnection.h"
+#include <hotkey/DAXOSPRT.h>
+#include <win/Instance.h>
+#include <win/XMessages.h>
+#include <win/XConnection.h>
 
 #include <cstdio>
 #include <cstdlib>

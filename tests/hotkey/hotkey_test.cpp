@@ -1,8 +1,9 @@
 // The capture key and the remote control, through the built DAXOSPRT.DLL in helper processes,
 // with key strokes from XTest.
 #include "Support.h"
-#include "WaitUntil.h"
-#include "hotkey/DAXOSPRT.h"
+#include <hotkey/DAXOSPRT.h>
+#include <win/Windows.h>
+#include <tests/support/WaitUntil.h>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ class HotKey : public ::testing::Test {
 
 TEST_F(HotKey, ReleaseCarriesShiftAndAltState) {
     Helper target;
-    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F7), KB_STATUS_REGISTERED);
     xcb_keycode_t f7 = x.KeyCode(XK_F7);
     xcb_keycode_t shift = x.KeyCode(XK_Shift_L), alt = x.KeyCode(XK_Alt_L);
     struct Case {
@@ -73,7 +74,8 @@ TEST_F(HotKey, EachRegistrationMovesTheGrab) {
     struct Key {
         uint16_t vk;
         uint32_t keysym;
-    } keys[] = {{44, XK_Print}, {116, XK_F5}, {117, XK_F6}, {118, XK_F7}, {119, XK_F8}};
+    } keys[] = {
+        {VK_SNAPSHOT, XK_Print}, {VK_F5, XK_F5}, {VK_F6, XK_F6}, {VK_F7, XK_F7}, {VK_F8, XK_F8}};
     const Key* previous = nullptr;
     for (const Key& key : keys) {
         SCOPED_TRACE(key.vk);
@@ -95,21 +97,21 @@ TEST_F(HotKey, EachRegistrationMovesTheGrab) {
 
 TEST_F(HotKey, KeysTheLibraryDoesNotWatchAreNotGrabbed) {
     Helper target;
-    EXPECT_EQ(target.Register(WM_CAPTUREKEY, 65), KB_STATUS_UNKNOWN_KEY);
+    EXPECT_EQ(target.Register(WM_CAPTUREKEY, 'A'), KB_STATUS_UNKNOWN_KEY);
     x.Tap(x.KeyCode('a'));
     EXPECT_TRUE(target.MessagesAfterQuiet(200ms).empty());
 }
 
 TEST_F(HotKey, ControlIsNotTaken) {
     Helper target;
-    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F5), KB_STATUS_REGISTERED);
     x.Tap(x.KeyCode(XK_F5), {x.KeyCode(XK_Control_L)});
     EXPECT_TRUE(target.MessagesAfterQuiet().empty());
 }
 
 TEST_F(HotKey, HeldKeyGivesOneRelease) {
     Helper target;
-    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 119), KB_STATUS_REGISTERED);
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F8), KB_STATUS_REGISTERED);
     xcb_keycode_t f8 = x.KeyCode(XK_F8);
     x.Press(f8);
     std::this_thread::sleep_for(1500ms);
@@ -125,7 +127,7 @@ TEST_F(HotKey, AKeyHeldByAnotherProgramIsTakenWhenItIsFreed) {
     xcb_keycode_t f8 = x.KeyCode(XK_F8);
     ASSERT_TRUE(x.TryGrab(f8));
     Helper target;
-    EXPECT_EQ(target.Register(WM_CAPTUREKEY, 119), KB_STATUS_KEY_TAKEN);
+    EXPECT_EQ(target.Register(WM_CAPTUREKEY, VK_F8), KB_STATUS_KEY_TAKEN);
     x.Ungrab(f8);
     // No new registration: the hook tries again by itself.
     EXPECT_TRUE(WaitUntil([&] { return std::stoi(target.Ask("status")) == KB_STATUS_REGISTERED; }));
@@ -142,8 +144,8 @@ TEST_F(HotKey, TheHookOutlivesTheProcessThatStartedIt) {
         SCOPED_TRACE(killed ? "killed" : "exited");
         auto first = std::make_unique<Helper>();
         Helper second;
-        ASSERT_EQ(first->Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
-        ASSERT_EQ(second.Register(WM_CAPTUREKEY, 117), KB_STATUS_REGISTERED);
+        ASSERT_EQ(first->Register(WM_CAPTUREKEY, VK_F5), KB_STATUS_REGISTERED);
+        ASSERT_EQ(second.Register(WM_CAPTUREKEY, VK_F6), KB_STATUS_REGISTERED);
         uint32_t firstHook = x.LibraryValue("HOOK");
         if (killed)
             first->Kill();
@@ -172,7 +174,7 @@ TEST_F(HotKey, ARegistrationAfterAKilledHookGetsTheKey) {
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
         Helper helper;
-        ASSERT_EQ(helper.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+        ASSERT_EQ(helper.Register(WM_CAPTUREKEY, VK_F7), KB_STATUS_REGISTERED);
         EXPECT_FALSE(x.TryGrab(f7)) << "nobody holds F7";
         x.Tap(f7);
         EXPECT_EQ(helper.MessagesAfterQuiet(150ms).size(), 1u);
@@ -189,8 +191,8 @@ TEST_F(HotKey, OfTwoFirstRegistrationsOneHookGrabsTheKey) {
         SCOPED_TRACE(trial);
         x.ResetLibraryState();
         Helper a, b;
-        a.Send("register 1024 116");
-        b.Send("register 1024 116");
+        a.Send("register 1024 " + std::to_string(VK_F5));
+        b.Send("register 1024 " + std::to_string(VK_F5));
         EXPECT_EQ(std::stoi(a.Reply()), KB_STATUS_REGISTERED);
         EXPECT_EQ(std::stoi(b.Reply()), KB_STATUS_REGISTERED);
         EXPECT_FALSE(x.TryGrab(f5));
@@ -205,7 +207,7 @@ TEST_F(HotKey, OfTwoFirstRegistrationsOneHookGrabsTheKey) {
 
 TEST_F(HotKey, ReleaseArrivesOnceWhileAnotherClientHoldsTheKeyboard) {
     Helper target;
-    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F7), KB_STATUS_REGISTERED);
     ASSERT_TRUE(x.GrabKeyboard());
 
     x.Tap(x.KeyCode(XK_F7), {x.KeyCode(XK_Alt_L)});
@@ -230,7 +232,7 @@ TEST_F(HotKey, ReleaseArrivesOnceWhileAnotherClientHoldsTheKeyboard) {
 // grab still reach it afterwards.
 TEST_F(HotKey, AfterAMappingChangeTheReleaseStillArrivesWhileAnotherClientHoldsTheKeyboard) {
     Helper target;
-    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F7), KB_STATUS_REGISTERED);
     x.AnnounceMappingChange();
     // The library takes the change on its own thread; nothing tells when it is done.
     std::this_thread::sleep_for(300ms);
@@ -244,7 +246,7 @@ TEST_F(HotKey, AfterAMappingChangeTheReleaseStillArrivesWhileAnotherClientHoldsT
 
 TEST_F(HotKey, UnregisterDropsTheGrabAndKeepsTheTarget) {
     Helper target;
-    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F7), KB_STATUS_REGISTERED);
     xcb_keycode_t f7 = x.KeyCode(XK_F7);
     EXPECT_FALSE(x.TryGrab(f7));
     target.Ask("unregister");
@@ -263,7 +265,7 @@ TEST_F(HotKey, UnregisterDropsTheGrabAndKeepsTheTarget) {
     EXPECT_EQ(messages[0].lParam, 0);
 
     // Registering again brings the key back.
-    EXPECT_EQ(target.Register(WM_CAPTUREKEY, 118), KB_STATUS_REGISTERED);
+    EXPECT_EQ(target.Register(WM_CAPTUREKEY, VK_F7), KB_STATUS_REGISTERED);
     target.ClearMessages();
     x.Tap(f7);
     EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
@@ -274,7 +276,7 @@ TEST_F(HotKey, UnloadingOrExitDropsTheGrab) {
     for (const char* how : {"unload", "wep"}) {
         SCOPED_TRACE(how);
         Helper target;
-        ASSERT_EQ(target.Register(WM_CAPTUREKEY, 117), KB_STATUS_REGISTERED);
+        ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F6), KB_STATUS_REGISTERED);
         EXPECT_FALSE(x.TryGrab(f6));
         std::string reply = target.Ask(how);
         if (std::string(how) == "wep") {
@@ -285,7 +287,7 @@ TEST_F(HotKey, UnloadingOrExitDropsTheGrab) {
     }
     {
         Helper target;
-        ASSERT_EQ(target.Register(WM_CAPTUREKEY, 117), KB_STATUS_REGISTERED);
+        ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F6), KB_STATUS_REGISTERED);
     }
     EXPECT_TRUE(x.TryGrab(f6));
     x.Ungrab(f6);
@@ -293,9 +295,9 @@ TEST_F(HotKey, UnloadingOrExitDropsTheGrab) {
 
 TEST_F(HotKey, TheOneHookFollowsARegistrationFromAnotherProcess) {
     Helper first, second;
-    ASSERT_EQ(first.Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
+    ASSERT_EQ(first.Register(WM_CAPTUREKEY, VK_F5), KB_STATUS_REGISTERED);
     // The second process's registration retargets the first one's hook; the last caller wins.
-    ASSERT_EQ(second.Register(WM_CAPTUREKEY + 1, 117), KB_STATUS_REGISTERED);
+    ASSERT_EQ(second.Register(WM_CAPTUREKEY + 1, VK_F6), KB_STATUS_REGISTERED);
     x.Tap(x.KeyCode(XK_F5));
     x.Tap(x.KeyCode(XK_F6));
     auto messages = second.MessagesAfterQuiet();
@@ -306,8 +308,10 @@ TEST_F(HotKey, TheOneHookFollowsARegistrationFromAnotherProcess) {
 
 TEST_F(HotKey, RegisteringSomethingThatIsNotAWindowChangesNothing) {
     Helper target;
-    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
-    EXPECT_EQ(target.Ask("register 1024 117 " + std::to_string(0x7ffff0u)), "0");
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F5), KB_STATUS_REGISTERED);
+    EXPECT_EQ(
+        target.Ask("register 1024 " + std::to_string(VK_F6) + " " + std::to_string(0x7ffff0u)),
+        "0");
     x.Tap(x.KeyCode(XK_F6));
     x.Tap(x.KeyCode(XK_F5));
     EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
@@ -315,7 +319,7 @@ TEST_F(HotKey, RegisteringSomethingThatIsNotAWindowChangesNothing) {
 
 TEST_F(HotKey, ReleaseForAWindowThatIsGoneIsWithdrawn) {
     Helper target;
-    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F5), KB_STATUS_REGISTERED);
     target.Ask("destroy");
     x.Tap(x.KeyCode(XK_F5));
     std::this_thread::sleep_for(300ms);

@@ -1,6 +1,7 @@
 // DAXOCONTROL called from a process other than the registered one.
 #include "Support.h"
-#include "hotkey/DAXOSPRT.h"
+#include <hotkey/DAXOSPRT.h>
+#include <win/Windows.h>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST_F(RemoteControl, CommandsReachOnlyALiveRegisteredWindow) {
         EXPECT_EQ(caller.Control(code), -1) << code;
 
     Helper target;
-    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F5), KB_STATUS_REGISTERED);
     const int32_t codes[] = {-16, 0, -4, -30, -31, 12345, 70000};
     for (int32_t code : codes)
         EXPECT_EQ(caller.Control(code), 0) << code;
@@ -52,7 +53,7 @@ TEST_F(RemoteControl, CommandsReachOnlyALiveRegisteredWindow) {
 TEST_F(RemoteControl, AWindowWithoutOurMarkerGetsNothing) {
     // As when the registered window's id was handed to another program's window.
     Helper stranger, caller;
-    x.SetTargetProperty(stranger.Window(), WM_CAPTUREKEY, 44);
+    x.SetTargetProperty(stranger.Window(), WM_CAPTUREKEY, VK_SNAPSHOT);
     EXPECT_EQ(caller.Control(-16), -1);
     EXPECT_TRUE(stranger.MessagesAfterQuiet(200ms).empty());
 }
@@ -74,7 +75,7 @@ TEST_F(RemoteControl, StartCodesStartDaxoUnlessItRuns) {
     };
 
     Helper target;
-    ASSERT_EQ(target.Register(WM_CAPTUREKEY, 116), KB_STATUS_REGISTERED);
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F5), KB_STATUS_REGISTERED);
 
     {
         // Beside the library first.

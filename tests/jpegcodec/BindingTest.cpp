@@ -1,7 +1,7 @@
 // Binding libjpeg at run time: every entry is required, failures bind nothing.
 #include "CodecSupport.h"
 
-#include "jpegcodec/gxljpeg.h"
+#include <jpegcodec/gxljpeg.h>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(JPEGLibraryBinding, FailuresBindNothingAndTheRealLibraryBindsOnce) {
 
     testing_support::jpeg::UseBuiltLibrary();
     TJPEGFileCompressor first(nullptr);
-    HMODULE handle = JPEGLibraryHandle();
+    win::HMODULE handle = JPEGLibraryHandle();
     ASSERT_NE(handle, nullptr);
     EXPECT_NE(JPEG.jpeg_std_error, nullptr);
     // Later components find the library bound, even when pointed elsewhere.

@@ -1,8 +1,7 @@
 #include "CodecSupport.h"
 
-#include "Program.h"
-
-#include "jpegcodec/JPEGLibraryBinding.h"
+#include <jpegcodec/JPEGLibraryBinding.h>
+#include <tests/support/Program.h>
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,9 @@
 // Helpers of the codec tests: the built library, the peer tools, images and files.
 #pragma once
 
-#include "Files.h"
-#include "TempDir.h"
-
-#include "vcl/Graphics.h"
+#include <vcl/Graphics.h>
+#include <tests/support/Files.h>
+#include <tests/support/TempDir.h>
 
 #include <cstdint>
 #include <string>

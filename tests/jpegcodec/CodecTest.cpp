@@ -1,9 +1,9 @@
 // The compressor and the base rules, checked against libjpeg-turbo's own tools.
 #include "CodecSupport.h"
 
-#include "jpegcodec/gxljpeg.h"
+#include <jpegcodec/gxljpeg.h>
 
-#include "vcl/Dialogs.h"
+#include <vcl/Dialogs.h>
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // every output mode; damaged data warns or fails cleanly and the next image still decodes.
 #include "CodecSupport.h"
 
-#include "jpegcodec/gxljpeg.h"
+#include <jpegcodec/gxljpeg.h>
 
-#include "vcl/Dialogs.h"
-#include "win/DeviceCaps.h"
-#include "win/Memory.h"
-#include "ScriptedDialogs.h"
+#include <vcl/Dialogs.h>
+#include <win/DeviceCaps.h>
+#include <win/Memory.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <gtest/gtest.h>
 

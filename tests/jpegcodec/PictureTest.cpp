@@ -2,9 +2,9 @@
 // default decompressor for the rest of the run.
 #include "CodecSupport.h"
 
-#include "jpegcodec/gxljpeg.h"
+#include <jpegcodec/gxljpeg.h>
 
-#include "win/DeviceCaps.h"
+#include <win/DeviceCaps.h>
 
 #include <gtest/gtest.h>
 

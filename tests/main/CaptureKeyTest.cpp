@@ -2,8 +2,8 @@
 // and a key that another program holds, until it is free and captures again.
 #include <gtest/gtest.h>
 
-#include "MainWindowFixture.h"
-#include "TestSupport.h"
+#include <tests/support/MainWindowFixture.h>
+#include <tests/support/TestSupport.h>
 
 #include <capture/Main.h>
 #include <vcl/Text.h>

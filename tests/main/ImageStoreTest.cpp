@@ -1,7 +1,7 @@
 // The numbering of the image store, and the counter as a capture takes and gives back numbers.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <capture/Addons.h>
 #include <capture/ImageStore.h>

@@ -2,9 +2,9 @@
 // files the codec refuses in the preview.
 #include <gtest/gtest.h>
 
-#include "MainWindowFixture.h"
-#include "tests/jpegcodec/CodecSupport.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/MainWindowFixture.h>
+#include <tests/jpegcodec/CodecSupport.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <vcl/Dialogs.h>
 

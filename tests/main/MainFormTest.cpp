@@ -2,9 +2,9 @@
 // the exception handler, Esc, the preview of the selected file and saving the preview.
 #include <gtest/gtest.h>
 
-#include "MainWindowFixture.h"
-#include "TestSupport.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/MainWindowFixture.h>
+#include <tests/support/TestSupport.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <capture/Main.h>
@@ -59,11 +59,11 @@ TEST_F(MainWindow, TheCaptureKeyMenuShowsOneKeyAndFallsBackToPrintScreen) {
             c.push_back(a->isChecked());
         return c;
     };
-    form_->SetCaptureKey(118);
-    EXPECT_EQ(Settings.CaptureKey, 118);
+    form_->SetCaptureKey(VK_F7);
+    EXPECT_EQ(Settings.CaptureKey, VK_F7);
     EXPECT_EQ(checked(), (std::vector<bool>{false, false, false, true, false}));
-    form_->SetCaptureKey(65);
-    EXPECT_EQ(Settings.CaptureKey, 44);
+    form_->SetCaptureKey('A');
+    EXPECT_EQ(Settings.CaptureKey, VK_SNAPSHOT);
     EXPECT_EQ(checked(), (std::vector<bool>{true, false, false, false, false}));
     form_->WMRemoteCommand(rcKeyF5);
     EXPECT_EQ(checked(), (std::vector<bool>{false, true, false, false, false}));
@@ -109,7 +109,7 @@ TEST_F(MainWindow, ResetPutsSettingsBackButKeepsTheNumbering) {
     Settings.ShowStatusBar = false;
     form_->StatusLine->hide();
     vcl::SetColor(form_->FileListBox1, 0x123456);
-    form_->SetCaptureKey(119);
+    form_->SetCaptureKey(VK_F8);
     form_->ResetConfigurationItemClick(nullptr);
     EXPECT_EQ(Settings.CaptureCounter, 41);
     EXPECT_EQ(Settings.CompressionQuality, 75);
@@ -117,7 +117,7 @@ TEST_F(MainWindow, ResetPutsSettingsBackButKeepsTheNumbering) {
     EXPECT_FALSE(Settings.FitFullView);
     EXPECT_FALSE(Settings.HideOnStartup);
     EXPECT_EQ(Settings.PrintedWidth, 3.0f);
-    EXPECT_EQ(Settings.CaptureKey, 44);
+    EXPECT_EQ(Settings.CaptureKey, VK_SNAPSHOT);
     EXPECT_TRUE(Settings.ShowStatusBar);
     EXPECT_FALSE(form_->StatusLine->isHidden());
     EXPECT_EQ(GetColor(form_->FileListBox1, 0), clWindow);
@@ -308,8 +308,8 @@ TEST_F(MainWindow, WithoutTheHotKeyLibraryTheWindowKeepsSayingSo) {
     Application->SetHint("Crop selected image");
     Application->SetHint("");
     EXPECT_EQ(form_->StatusLine->Caption(), missing);
-    form_->SetCaptureKey(116); // no call through the missing entry
-    EXPECT_EQ(Settings.CaptureKey, 116);
+    form_->SetCaptureKey(VK_F5); // no call through the missing entry
+    EXPECT_EQ(Settings.CaptureKey, VK_F5);
     EXPECT_EQ(form_->CaptureKeyTrouble(), missing);
 }
 

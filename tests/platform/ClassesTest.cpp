@@ -1,17 +1,22 @@
 // Streams, the replacing file, text conversion and file name rules.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <vcl/Classes.h>
 #include <vcl/FileCtrl.h>
 #include <vcl/SysUtils.h>
 #include <vcl/Text.h>
+#include <win/Directory.h>
 #include <win/Exec.h>
 #include <win/FileNames.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vcl;
 using testing_support::ReadFileBytes;
@@ -97,6 +102,87 @@ TEST(FileNames, LookupIgnoresCaseButPrefersTheExactName) {
     EXPECT_EQ(win::FindInDirectory(dir.Path(), "daxosprt.dll"), dir / "daxosprt.dll");
     EXPECT_FALSE(win::FindInDirectory(dir.Path(), "other.dll"));
     EXPECT_FALSE(win::FindInDirectory(dir.Path(), "../etc/passwd"));
+}
+
+TEST(Directory, ListsNamesAsTheirBytesWithTypesAndWhereLinksLead) {
+    TempDir dir;
+    const std::string latin1 = "caf\xe9.bmp"; // no UTF-8: the name's bytes as they are
+    WriteFileBytes(dir / latin1, {});
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink(latin1, dir / "to-file");
+    std::filesystem::create_symlink("sub", dir / "to-dir");
+    std::filesystem::create_symlink("gone", dir / "dangling");
+
+    std::optional<win::TDirectoryEntries> entries = win::ListDirectory(dir.Path());
+    ASSERT_TRUE(entries);
+    using win::TEntryType;
+    const struct {
+        std::string name;
+        TEntryType entry, target;
+    } expected[] = {
+        {latin1, TEntryType::File, TEntryType::File},
+        {"sub", TEntryType::Directory, TEntryType::Directory},
+        {"to-file", TEntryType::Link, TEntryType::File},
+        {"to-dir", TEntryType::Link, TEntryType::Directory},
+        {"dangling", TEntryType::Link, TEntryType::Missing},
+    };
+    ASSERT_EQ(entries->size(), std::size(expected)) << "never \".\" or \"..\"";
+    for (const auto& c : expected) {
+        auto it = std::find_if(entries->begin(), entries->end(),
+                               [&](const win::TDirectoryEntry& e) { return e.Name == c.name; });
+        ASSERT_NE(it, entries->end()) << c.name;
+        // Some file systems tell no type in the listing; then a look at the entry tells it.
+        if (it->Type != TEntryType::Unknown) {
+            EXPECT_EQ(it->Type, c.entry) << c.name;
+        }
+        EXPECT_EQ(win::EntryTypeOf(dir / c.name), c.entry) << c.name;
+        EXPECT_EQ(win::TargetTypeOf(dir.Path(), *it), c.target) << c.name;
+        EXPECT_EQ(win::TargetTypeOf(dir / c.name), c.target) << c.name;
+    }
+
+    // Through a descriptor, as often as asked: the descriptor stays open and unmoved.
+    int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int time = 0; time < 2; ++time)
+        EXPECT_EQ(win::ListDirectoryAt(fd).size(), std::size(expected)) << time;
+    ::close(fd);
+
+    errno = 0;
+    EXPECT_FALSE(win::ListDirectory(dir / "missing"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(win::ListDirectory(dir / latin1));
+    EXPECT_EQ(errno, ENOTDIR);
+    std::filesystem::create_directory(dir / "empty");
+    ASSERT_TRUE(win::ListDirectory(dir / "empty"));
+    EXPECT_TRUE(win::ListDirectory(dir / "empty")->empty());
+}
+
+TEST(ForceDirectories, MakesEveryMissingLevelAndTellsWhyNot) {
+    TempDir dir;
+    EXPECT_TRUE(ForceDirectories(dir / "a/b/c"));
+    EXPECT_TRUE(DirectoryExists(dir / "a/b/c"));
+    EXPECT_TRUE(ForceDirectories(dir / "a/b/c/")) << "an existing one is no failure";
+    WriteFileBytes(dir / "file", {'x'});
+    const struct {
+        std::string path;
+        int error;
+    } refused[] = {{"file", EEXIST}, {"file/sub", ENOTDIR}};
+    for (const auto& c : refused) {
+        errno = 0;
+        EXPECT_FALSE(ForceDirectories(dir / c.path)) << c.path;
+        EXPECT_EQ(errno, c.error) << c.path;
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "file"), std::vector<uint8_t>{'x'});
+}
+
+TEST(CreateFileIfMissing, NeverEmptiesAFileThatIsThere) {
+    TempDir dir;
+    EXPECT_TRUE(CreateFileIfMissing(dir / "notes.txt"));
+    EXPECT_TRUE(ReadFileBytes(dir / "notes.txt").empty());
+    WriteFileBytes(dir / "notes.txt", {'n'});
+    EXPECT_TRUE(CreateFileIfMissing(dir / "notes.txt"));
+    EXPECT_EQ(ReadFileBytes(dir / "notes.txt"), std::vector<uint8_t>{'n'});
+    EXPECT_FALSE(CreateFileIfMissing(dir / "missing/notes.txt"));
 }
 
 TEST(FileNames, CommandLinesSplitWithQuotes) {

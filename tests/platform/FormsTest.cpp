@@ -1,12 +1,16 @@
-// The dispatcher, posted messages across the X server, hints, alignment and key codes.
+// The dispatcher, posted messages across the X server, hints, alignment, borders, screen
+// centring, form fonts, cursors and key codes.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/TestSupport.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <vcl/Align.h>
+#include <vcl/Cursors.h>
 #include <vcl/Dialogs.h>
 #include <vcl/Forms.h>
+#include <vcl/Screen.h>
+#include <win/DeviceCaps.h>
 #include <win/Messages.h>
 #include <win/WindowServices.h>
 #include <win/XConnection.h>
@@ -48,9 +52,9 @@ TEST(PostedMessages, ArriveThroughTheServerInOrderAndOnlyForTheirWindow) {
     std::vector<std::tuple<UINT, WPARAM, LPARAM>> got;
     Application->RegisterMessageHandler(
         window, [&](UINT m, WPARAM w, LPARAM l) { got.emplace_back(m, w, l); });
-    ASSERT_TRUE(PostMessage(window, 1028, -16, 0));
-    ASSERT_TRUE(PostMessage(window, 1024, -32768, static_cast<LPARAM>(0xE0000001u)));
-    EXPECT_FALSE(PostMessage(0, 1028, 0, 0));
+    ASSERT_TRUE(win::PostMessage(window, 1028, -16, 0));
+    ASSERT_TRUE(win::PostMessage(window, 1024, -32768, static_cast<LPARAM>(0xE0000001u)));
+    EXPECT_FALSE(win::PostMessage(0, 1028, 0, 0));
     ASSERT_TRUE(testing_support::WaitUntil([&] { return got.size() == 2; }, 5s));
     EXPECT_EQ(got[0], std::make_tuple(1028u, -16, 0));
     EXPECT_EQ(got[1], std::make_tuple(1024u, -32768, static_cast<LPARAM>(0xE0000001u)));
@@ -64,7 +68,7 @@ TEST(PostedMessages, AHandlerThatThrowsGoesToOnException) {
     Application->OnException = [&](TObject*, const Exception& e) { seen = e.Message(); };
     Application->RegisterMessageHandler(
         form.Handle(), [](UINT, WPARAM, LPARAM) { throw Exception("in handler"); });
-    ASSERT_TRUE(PostMessage(form.Handle(), 1025, 0, 0));
+    ASSERT_TRUE(win::PostMessage(form.Handle(), 1025, 0, 0));
     EXPECT_TRUE(testing_support::WaitUntil([&] { return !seen.empty(); }, 5s));
     EXPECT_EQ(seen, "in handler");
     Application->UnregisterMessageHandler(form.Handle());
@@ -131,23 +135,21 @@ TEST(Windows, ShowTheirOwnTitleAndOnlyTheirBorderIcons) {
     Application->SetTitle("Zelvane Setup");
     struct Case {
         const char* title;
-        Qt::WindowFlags flags;
+        TFormBorderStyle style;
+        TBorderIcons icons;
         bool close, minimize, maximize;
     } cases[] = {
-        {"Page Setup", Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, false, false,
-         false},
-        {"DAXO Graphics File Image Viewer",
-         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-             Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint,
-         true, false, true},
-        {"Zelvane", Qt::Window, true, true, true},
+        {"Page Setup", bsDialog, 0, false, false, false},
+        {"DAXO Graphics File Image Viewer", bsSizeable, biSystemMenu | biMaximize, true, false,
+         true},
+        {"Zelvane", bsSizeable, biSystemMenu | biMinimize | biMaximize, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         TForm form(nullptr);
-        form.setWindowFlags(c.flags);
+        form.resize(300, 200);
+        form.SetBorderStyle(c.style, c.icons);
         form.setWindowTitle(c.title);
-        form.setFixedSize(300, 200);
         form.show();
         HWND window = form.Handle();
         ASSERT_TRUE(testing_support::WaitUntil([&] { return win::IsWindowVisible(window); }, 5s));
@@ -158,6 +160,79 @@ TEST(Windows, ShowTheirOwnTitleAndOnlyTheirBorderIcons) {
         EXPECT_EQ((functions & FuncMaximize) != 0, c.maximize);
     }
     Application->SetTitle("");
+}
+
+TEST(Windows, AFixedBorderKeepsTheDesignedSizeAndOnlyWhatTheFormSetsChangesIt) {
+    for (TFormBorderStyle style : {bsSingle, bsDialog, bsSizeable}) {
+        SCOPED_TRACE(style);
+        const bool fixed = style != bsSizeable;
+        TForm form(nullptr);
+        form.resize(298, 185);
+        form.SetBorderStyle(style, 0);
+        EXPECT_EQ(form.minimumSize() == QSize(298, 185), fixed);
+        EXPECT_EQ(form.maximumSize() == QSize(298, 185), fixed);
+        form.SetClientWidth(310);
+        EXPECT_EQ(form.size(), QSize(310, 185));
+        EXPECT_EQ(form.maximumSize() == QSize(310, 185), fixed);
+    }
+}
+
+TEST(Windows, ScreenCentreSplitsTheRestOfTheDisplayTruncating) {
+    const win::DisplayCaps display = win::GetDisplayCaps();
+    struct Case {
+        int width, height;
+    } cases[] = {{298, 185}, {427, 191}, {display.width + 1, display.height + 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const POINT at = ScreenCentre(c.width, c.height);
+        EXPECT_EQ(at.x, (display.width - c.width) / 2);
+        EXPECT_EQ(at.y, (display.height - c.height) / 2);
+    }
+}
+
+TEST(FormFonts, PlatformFontsInPointsTakeTheirOldPixelSizes) {
+    struct Case {
+        const char* family;
+        int points;
+        int pixels; // -1: stays in points
+    } cases[] = {{"MS Sans Serif", 8, 11},
+                 {"MS Sans Serif", 10, 13},
+                 {"System", 12, 16},
+                 {"DejaVu Sans", 8, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.points));
+        QWidget form;
+        QLabel* inheriting = new QLabel(&form);
+        QFont font(c.family);
+        font.setPointSize(c.points);
+        font.setBold(true);
+        form.setFont(font);
+        EXPECT_EQ(form.font().pixelSize(), c.pixels);
+        EXPECT_EQ(inheriting->font().pixelSize(), c.pixels);
+        EXPECT_TRUE(form.font().bold());
+    }
+    // A size already in pixels is the form's own.
+    QLabel label;
+    QFont pixels("MS Sans Serif");
+    pixels.setPixelSize(9);
+    label.setFont(pixels);
+    EXPECT_EQ(label.font().pixelSize(), 9);
+}
+
+TEST(Cursors, AScopedCursorPutsThePreviousOneBackAlsoWhenTheBlockThrows) {
+    ASSERT_EQ(SetCursor(crDefault), crDefault);
+    {
+        const ScopedCursor outer(LoadWaitCursor());
+        EXPECT_EQ(SetCursor(LoadWaitCursor()), LoadWaitCursor());
+        try {
+            const ScopedCursor inner(Qt::CrossCursor);
+            EXPECT_EQ(SetCursor(Qt::CrossCursor), Qt::CrossCursor);
+            throw Exception("failed");
+        } catch (const Exception&) {
+        }
+        EXPECT_EQ(SetCursor(LoadWaitCursor()), LoadWaitCursor());
+    }
+    EXPECT_EQ(SetCursor(crDefault), crDefault);
 }
 
 TEST(VirtualKeys, EveryKeyHasTheCodeOfItsUSKey) {

@@ -8,7 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <cstring>
 

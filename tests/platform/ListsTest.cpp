@@ -2,7 +2,7 @@
 // program hears of it, double clicks open what they are on.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <vcl/DirCtrl.h>
 #include <vcl/FileCtrl.h>

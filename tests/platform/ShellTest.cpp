@@ -1,8 +1,8 @@
 // The profile file, the help file's keywords and a help file that is not there.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/TestSupport.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <shell/HelpViewer.h>
 #include <shell/Profile.h>

@@ -1,7 +1,7 @@
 // The page setup window: what OK stores and the printed width it derives, Cancel, and the menu.
 #include <gtest/gtest.h>
 
-#include "MainWindowFixture.h"
+#include <tests/support/MainWindowFixture.h>
 
 #include <capture/Config.h>
 #include <vcl/Text.h>

@@ -3,10 +3,10 @@
 // aborting a job, jobs started while one prints, and what Printer Setup chooses for later jobs.
 #include <gtest/gtest.h>
 
-#include "PdfPages.h"
-#include "TestSupport.h"
-#include "MainWindowFixture.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/PdfPages.h>
+#include <tests/support/TestSupport.h>
+#include <tests/support/MainWindowFixture.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <vcl/Dialogs.h>
 #include <vcl/Printers.h>

@@ -2,7 +2,7 @@
 // directory) and a copy of the installation set as the current directory.
 #pragma once
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // and while the installed program runs; under another name it does nothing.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <win/FileNames.h>
 #include <win/WindowServices.h>

@@ -4,7 +4,7 @@
 #include "SetupFixture.h"
 #include "ScriptedDialogs.h"
 
-#include <setup/DeleteTree.h>
+#include <win/DeleteTree.h>
 #include <setup/Uninstal.h>
 #include <shell/Profile.h>
 #include <vcl/Dialogs.h>
@@ -91,10 +91,8 @@ void GiveToNobody(const std::string& top) {
 }
 
 bool DeleteTreeOf(const std::string& parent, const std::string& name) {
-    int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    bool deleted = fd >= 0 && DeleteTreeAt(fd, name);
-    if (fd >= 0) ::close(fd);
-    return deleted;
+    win::TOpenDirectory dir(parent);
+    return dir.IsOpen() && dir.DeleteTree(name);
 }
 
 const char* const Question =
@@ -342,4 +340,15 @@ TEST(DeleteTree, AnOrdinaryUserDeletesReadOnlyFilesAndDirectories) {
     }
     EXPECT_TRUE(AsOrdinaryUser([&] { return DeleteTreeOf(dir.Path(), "store"); }));
     EXPECT_FALSE(fs::exists(top));
+}
+
+TEST(DeleteTree, ALinkInPlaceOfTheOpenedDirectoryOpensNothing) {
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    WriteFileBytes(dir / "real/daxo.exe", {'d'});
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    win::TOpenDirectory opened(dir / "link");
+    EXPECT_FALSE(opened.IsOpen());
+    EXPECT_TRUE(win::TOpenDirectory(dir / "real").IsOpen());
+    EXPECT_TRUE(fs::exists(dir / "real/daxo.exe"));
 }

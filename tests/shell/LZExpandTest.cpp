@@ -2,7 +2,7 @@
 // unchanged, damaged data is an error.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <shell/LZExpand.h>
 

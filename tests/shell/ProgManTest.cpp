@@ -2,7 +2,7 @@
 // files it keeps for a group, and how an item's command line becomes a desktop entry's Exec.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <shell/DdeCommands.h>
 #include <shell/DdeMan.h>

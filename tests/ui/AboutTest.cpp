@@ -162,3 +162,15 @@ TEST_F(AboutBoxShown, TheSpeedButtonAndTheWindowMenuOpenItToo) {
     Application->DeliverMessage(form_->Handle(), WM_REMOTECOMMAND, rcKeyF6, 0);
     EXPECT_TRUE(form_->F6Item->isChecked());
 }
+
+TEST_F(AboutBoxShown, ItsFontsAreTheFormsBoldPixelSizes) {
+    struct Case {
+        QWidget* control;
+        int pixels;
+    } cases[] = {{AboutBox, 11}, {AboutBox->Label3, 11}, {AboutBox->ProductName, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        EXPECT_EQ(c.control->font().pixelSize(), c.pixels);
+        EXPECT_TRUE(c.control->font().bold());
+    }
+}

@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 
 #include <capture/Config.h>
+#include <vcl/ColorConversion.h>
 
 #include <functional>
 

@@ -2,11 +2,11 @@
 // test: colours and program choices in order, Cancel when none is left.
 #pragma once
 
-#include "MainWindowFixture.h"
+#include <tests/support/MainWindowFixture.h>
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <capture/Main.h>
 #include <vcl/StdDialogs.h>

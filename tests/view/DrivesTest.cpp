@@ -1,7 +1,7 @@
 // The drives the drive box offers and the levels the directory list shows.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include <tests/support/TestSupport.h>
 
 #include <vcl/DirCtrl.h>
 #include <vcl/Text.h>

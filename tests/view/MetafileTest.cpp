@@ -2,8 +2,8 @@
 // clip-art drawn, damaged files and files that ask too much refused.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-#include "WmfWriter.h"
+#include <tests/support/TestSupport.h>
+#include <tests/support/WmfWriter.h>
 
 #include <vcl/Graphics.h>
 #include <vcl/Metafile.h>

@@ -1,7 +1,7 @@
 // The main window with the full-screen window and the image viewer, as the start makes them.
 #pragma once
 
-#include "MainWindowFixture.h"
+#include <tests/support/MainWindowFixture.h>
 
 #include <capture/Fullscrn.h>
 #include <capture/Viewer.h>

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ViewFixture.h"
-#include "WmfWriter.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/WmfWriter.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <capture/Startup.h>

@@ -1,8 +1,8 @@
 #include "HelperProcess.h"
 
-#include "capture/WinImage.h"
-#include "win/DeviceCaps.h"
-#include "win/WindowServices.h"
+#include <capture/WinImage.h>
+#include <win/DeviceCaps.h>
+#include <win/WindowServices.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "HelperProcess.h"
 
-#include "win/XConnection.h"
+#include <win/XConnection.h>
 
 #include <gtest/gtest.h>
 

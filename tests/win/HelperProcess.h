@@ -1,10 +1,10 @@
 // Test support: the window helper program as a child process, and independent looks at X.
 #pragma once
 
-#include "Program.h"
-#include "WaitUntil.h"
+#include <tests/support/Program.h>
+#include <tests/support/WaitUntil.h>
 
-#include "win/Windows.h"
+#include <win/Windows.h>
 
 #include <ostream>
 #include <string>

@@ -1,9 +1,9 @@
 #include "HelperProcess.h"
 
-#include "win/Instance.h"
-#include "win/PrevInst.h"
-#include "win/WindowServices.h"
-#include "win/XConnection.h"
+#include <win/Instance.h>
+#include <win/PrevInst.h>
+#include <win/WindowServices.h>
+#include <win/XConnection.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which releases of the watched key are reported.
-#include "win/KeyCodes.h"
-#include "win/ReleaseFilter.h"
+#include <win/KeyCodes.h>
+#include <win/ReleaseFilter.h>
 
 #include <gtest/gtest.h>
 
@@ -81,9 +81,9 @@ TEST(ReleaseFilter, HeldKeyGivesOneRelease) {
 }
 
 TEST(KeyCodes, WatchedKeysAndKeyUpData) {
-    EXPECT_EQ(KeySymOf(44), 0xff61u);
-    EXPECT_EQ(KeySymOf(116), 0xffc2u);
-    EXPECT_EQ(KeySymOf(119), 0xffc5u);
+    EXPECT_EQ(KeySymOf(VK_SNAPSHOT), 0xff61u);
+    EXPECT_EQ(KeySymOf(VK_F5), 0xffc2u);
+    EXPECT_EQ(KeySymOf(VK_F8), 0xffc5u);
     EXPECT_EQ(KeySymOf(115), 0u);
     EXPECT_EQ(KeySymOf(120), 0u);
     EXPECT_EQ(ShiftKeyState(Shift | Alt), -32768);

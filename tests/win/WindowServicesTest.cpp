@@ -1,8 +1,8 @@
 #include "HelperProcess.h"
 
-#include "win/DeviceCaps.h"
-#include "win/WindowServices.h"
-#include "win/XConnection.h"
+#include <win/DeviceCaps.h>
+#include <win/WindowServices.h>
+#include <win/XConnection.h>
 
 #include <gtest/gtest.h>
 

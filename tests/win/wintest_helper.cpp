@@ -4,8 +4,8 @@
 // (or owner=0xID, a window of another program), :child=N (an X child of the N-th window), :iconic
 // (starts iconified), :minsize (its size is also its minimum, so no manager shrinks it). Prints "N
 // 0xID" for each window, then "ready" once they are shown. Commands on stdin: "iconify N".
-#include "win/Instance.h"
-#include "win/XConnection.h"
+#include <win/Instance.h>
+#include <win/XConnection.h>
 
 #include <xcb/xcb.h>
 

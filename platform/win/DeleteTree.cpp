@@ -1,6 +1,7 @@
 #include "DeleteTree.h"
 
-#include <dirent.h>
+#include "Directory.h"
+
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -8,6 +9,8 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+namespace win {
 
 namespace {
 // Which file an entry is, and on which file system.
@@ -60,28 +63,19 @@ class Descriptor {
     int fd_;
 };
 
-std::vector<std::string> EntryNames(int dirFd) {
-    std::vector<std::string> names;
-    int copy = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return names;
-    DIR* dir = ::fdopendir(copy);
-    if (!dir) {
-        ::close(copy);
-        return names;
-    }
-    while (dirent* e = ::readdir(dir)) {
-        std::string name = e->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
+void MakeWritable(int dirFd) {
+    struct stat st;
+    if (::fstat(dirFd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 0700) != 0700)
+        ::fchmod(dirFd, (st.st_mode & 07777) | 0700);
 }
 
 // Deletes the files and links of the open directory and returns its subdirectories that lie
 // on the file system of the tree; the others stay.
 std::vector<std::string> DeleteFilesIn(int dirFd, const Identity& tree) {
     std::vector<std::string> subdirectories;
-    for (const std::string& name : EntryNames(dirFd)) {
+    // The listing's types are not trusted: each entry is looked at as it is now.
+    for (const TDirectoryEntry& entry : ListDirectoryAt(dirFd)) {
+        const std::string& name = entry.Name;
         std::optional<Identity> id = IdentityOf(dirFd, name);
         if (!id) continue;
         if (!S_ISDIR(id->Mode))
@@ -119,14 +113,6 @@ struct Level {
     Identity Id;
     std::vector<std::string> Subdirectories;
 };
-} // namespace
-
-void MakeWritable(int dirFd) {
-    struct stat st;
-    if (::fstat(dirFd, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 0700) != 0700)
-        ::fchmod(dirFd, (st.st_mode & 07777) | 0700);
-}
-
 bool DeleteFileAt(int dirFd, const std::string& name) {
     std::optional<Identity> id = IdentityOf(dirFd, name);
     if (!id) return true;
@@ -179,3 +165,25 @@ bool DeleteTreeAt(int dirFd, const std::string& name) {
     }
     return complete;
 }
+} // namespace
+
+TOpenDirectory::TOpenDirectory(const std::string& path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
+
+TOpenDirectory::~TOpenDirectory() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void TOpenDirectory::MakeWritable() {
+    win::MakeWritable(fd_);
+}
+
+bool TOpenDirectory::DeleteFile(const std::string& name) {
+    return DeleteFileAt(fd_, name);
+}
+
+bool TOpenDirectory::DeleteTree(const std::string& name) {
+    return DeleteTreeAt(fd_, name);
+}
+
+} // namespace win

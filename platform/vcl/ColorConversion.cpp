@@ -1,4 +1,4 @@
-#include "Colors.h"
+#include "ColorConversion.h"
 
 #include <QApplication>
 #include <QPalette>
