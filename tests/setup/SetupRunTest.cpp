@@ -9,6 +9,7 @@
 #include <win/FileNames.h>
 #include <win/WindowServices.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,6 +19,17 @@ namespace fs = std::filesystem;
 
 namespace {
 const std::string InstallSet = ZELVANE_INSTALL_SET;
+
+// The window's client area as the screen shows it is mostly not black: a painted box shows its
+// light ground, one left unpainted only black.
+bool ShowsItsFace(HWND window) {
+    RECT client{};
+    if (!win::GetClientRect(window, &client)) return false;
+    const POINT at = ClientOrigin(window);
+    const Image shown = GrabScreen({at.x, at.y, at.x + client.right, at.y + client.bottom});
+    const auto black = std::count(shown.pixels.begin(), shown.pixels.end(), 0u);
+    return !shown.pixels.empty() && static_cast<size_t>(black) < shown.pixels.size() / 2;
+}
 
 class SetupRun : public ::testing::Test {
   protected:
@@ -48,10 +60,14 @@ class SetupRun : public ::testing::Test {
         if (window) WaitUntilActive(window, 3s);
         return window;
     }
-    // A message box of the kind its title names ("Error", "Information", "Warning") on top.
+    // A message box of the kind its title names ("Error", "Information", "Warning") on top, its
+    // face on the screen: short texts make boxes that lie wholly over the window.
     HWND MessageBox(Program& program, HWND previous, const std::string& kind) {
         HWND box = NextWindow(program, previous, kind);
         EXPECT_EQ(win::GetWindowText(box).rfind(kind, 0), 0u) << win::GetWindowText(box);
+        if (box) {
+            EXPECT_TRUE(WaitUntil([&] { return ShowsItsFace(box); }, 5s)) << "black " << kind;
+        }
         return box;
     }
     // Waits for each window in turn, then types the keys, one chord after another window each.
