@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <vcl/Canvas.h>

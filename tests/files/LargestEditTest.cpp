@@ -1,7 +1,7 @@
 // The largest picture the edits allow, written by Save Mods, read back into the preview and
 // kept by Delete Corrupt Files: what the program writes, it reads.
 #include "StoreFixture.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Messages.h>
 #include <vcl/Canvas.h>

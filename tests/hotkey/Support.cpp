@@ -1,7 +1,7 @@
 #include "Support.h"
 
-#include "Files.h"
-#include "WaitUntil.h"
+#include <tests/support/Files.h>
+#include <tests/support/WaitUntil.h>
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>

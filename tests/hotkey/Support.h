@@ -2,8 +2,8 @@
 // library's root-window state.
 #pragma once
 
-#include "Program.h"
-#include "TempDir.h"
+#include <tests/support/Program.h>
+#include <tests/support/TempDir.h>
 
 #include <xcb/xcb.h>
 

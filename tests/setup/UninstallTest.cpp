@@ -2,7 +2,7 @@
 // removal of the group, the WIN.INI record and what the installation and the program made,
 // never anything else.
 #include "SetupFixture.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <win/DeleteTree.h>
 #include <setup/Uninstal.h>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewFixture.h"
-#include "ScriptedDialogs.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <capture/Utils.h>
