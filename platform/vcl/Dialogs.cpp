@@ -10,7 +10,6 @@
 #include <QMessageBox>
 
 #include <algorithm>
-#include <utility>
 
 namespace vcl {
 
@@ -128,35 +127,6 @@ std::string InputPathBox(const TDialogText& caption, const TDialogText& prompt,
 
 bool InputPathQuery(const TDialogText& caption, const TDialogText& prompt, std::string& path) {
     return DialogBackend().InputQuery(caption.Shown(), prompt.Shown(), path, ikPath, AnyLength);
-}
-
-TScriptedDialogs::TScriptedDialogs() {
-    SetDialogBackend(this);
-}
-TScriptedDialogs::~TScriptedDialogs() {
-    SetDialogBackend(nullptr);
-}
-
-void TScriptedDialogs::Asking() {
-    if (during_) std::exchange(during_, nullptr)();
-}
-
-int TScriptedDialogs::MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) {
-    asked_.push_back({"message", msg, type, buttons});
-    Asking();
-    if (next_ >= answers_.size()) return mrCancel;
-    return answers_[next_++].result;
-}
-
-bool TScriptedDialogs::InputQuery(const std::string& caption, const std::string& prompt,
-                                  std::string& value, TInputKind, size_t maxLength) {
-    asked_.push_back({"input", caption + "|" + prompt, mtCustom, 0});
-    Asking();
-    if (next_ >= answers_.size()) return false;
-    const struct Answer& a = answers_[next_++];
-    // As typed into a field of that room.
-    if (a.accepted) value = a.value.substr(0, maxLength);
-    return a.accepted;
 }
 
 } // namespace vcl

@@ -1,12 +1,10 @@
-// Message boxes and input boxes. They run a nested event loop; tests put a scripted backend in
+// Message boxes and input boxes. They run a nested event loop; tests put a backend of their own in
 // place of the Qt one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace vcl {
 
@@ -80,43 +78,5 @@ class TDialogBackend {
 // The backend in use (Qt dialogs unless a test set another); nullptr restores the Qt one.
 void SetDialogBackend(TDialogBackend* backend);
 TDialogBackend& DialogBackend();
-
-// Answers in the order given and records what was asked. An unexpected question (none left)
-// answers mrCancel / false and is recorded too.
-class TScriptedDialogs : public TDialogBackend {
-  public:
-    struct Asked {
-        std::string kind; // "message" or "input"
-        std::string text; // message, or caption + "|" + prompt, as shown (UTF-8)
-        TMsgDlgType type = mtCustom;
-        TMsgDlgButtons buttons = 0;
-    };
-    struct Answer {
-        int result = mrOk;    // for messages
-        bool accepted = true; // for inputs
-        std::string value;    // for inputs
-    };
-    TScriptedDialogs();           // installs itself
-    ~TScriptedDialogs() override; // restores the Qt backend
-    void Answer(int result) { answers_.push_back({result, true, {}}); }
-    void AnswerInput(std::string value) { answers_.push_back({mrOk, true, std::move(value)}); }
-    void CancelInput() { answers_.push_back({mrCancel, false, {}}); }
-    // Runs the action while the next question is open, before it is answered: a command that
-    // arrives meanwhile.
-    void DuringNextQuestion(std::function<void()> action) { during_ = std::move(action); }
-    const std::vector<Asked>& History() const { return asked_; }
-    size_t Pending() const { return answers_.size() - next_; }
-
-    int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) override;
-    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
-                    TInputKind kind, size_t maxLength) override;
-
-  private:
-    void Asking();
-    std::vector<struct Answer> answers_;
-    size_t next_ = 0;
-    std::function<void()> during_;
-    std::vector<Asked> asked_;
-};
 
 } // namespace vcl

@@ -81,6 +81,7 @@ struct KeyHook::Impl {
     void Apply(bool regrab);
     HookStatus Grab(uint16_t key);
     void Ungrab();
+    void UngrabKeys(); // the raw selection stays
     void SelectRaw(bool on);
     uint16_t NumLockMask();
     Event Next();
@@ -323,9 +324,12 @@ void KeyHook::Impl::Apply(bool regrab) {
         return;
     }
     if (regrab || !grabbed || target->key != grabbedKey) {
-        Ungrab();
+        // The raw selection stays through a new grab: dropped and selected again on a mapping
+        // change, raw events stopped coming while another client held the keyboard.
+        UngrabKeys();
         grabbedKey = static_cast<uint16_t>(target->key);
         grabStatus = Grab(grabbedKey);
+        if (grabStatus != HookStatus::Registered) SelectRaw(false);
     }
     WriteStatus(target->nonce);
 }
@@ -365,9 +369,14 @@ HookStatus KeyHook::Impl::Grab(uint16_t key) {
 
 void KeyHook::Impl::Ungrab() {
     if (!grabbed) return;
+    SelectRaw(false);
+    UngrabKeys();
+}
+
+void KeyHook::Impl::UngrabKeys() {
+    if (!grabbed) return;
     for (xcb_keycode_t code : keycodes)
         xcb_ungrab_key(conn.get(), code, root, XCB_MOD_MASK_ANY);
-    SelectRaw(false);
     keycodes.clear();
     grabbed = false;
     xcb_flush(conn.get());

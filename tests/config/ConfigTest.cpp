@@ -1,5 +1,7 @@
 #include <capture/Config.h>
 #include <vcl/StdDialogs.h>
+#include <tests/support/Files.h>
+#include <tests/support/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -8,14 +10,13 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
+using namespace testing_support;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
@@ -110,41 +111,25 @@ TSettings Custom() {
 
 class ConfigFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zelvane-config-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = (dir_ / "daxocnfg.dat").string();
-        Settings = TSettings{};
-    }
-    void TearDown() override {
-        Settings = TSettings{};
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { Settings = TSettings{}; }
+    void TearDown() override { Settings = TSettings{}; }
 
-    Bytes Load(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    Bytes Load() const { return Load(path_); }
-    void Store(const Bytes& b) const {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    }
+    Bytes Load() const { return ReadFileBytes(path_); }
+    void Store(const Bytes& b) const { WriteFileBytes(path_, b); }
     // The file that s makes.
     Bytes Encode(const TSettings& s) const {
         TSettings saved = Settings;
         Settings = s;
-        std::string other = (dir_ / "encoded.dat").string();
+        std::string other = dir_ / "encoded.dat";
         WriteConfiguration(other);
         Settings = saved;
-        Bytes b = Load(other);
+        Bytes b = ReadFileBytes(other);
         fs::remove(other);
         return b;
     }
 
-    fs::path dir_;
-    std::string path_;
+    TempDir dir_;
+    std::string path_ = dir_ / "daxocnfg.dat";
 };
 
 TEST_F(ConfigFile, DefaultsWriteTheTableByteForByte) {
@@ -507,12 +492,11 @@ TEST_F(ConfigFile, FailedWriteKeepsThePreviousFile) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(Load(), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
-        << "the temporary file is left behind";
+    EXPECT_EQ(dir_.Entries().size(), 1u) << "the temporary file is left behind";
 }
 
 TEST_F(ConfigFile, WriteIntoMissingDirectoryIsSilent) {
-    const std::string nowhere = (dir_ / "gone" / "daxocnfg.dat").string();
+    const std::string nowhere = dir_ / "gone/daxocnfg.dat";
     EXPECT_NO_THROW(WriteConfiguration(nowhere));
     EXPECT_FALSE(fs::exists(nowhere));
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <tests/support/TestSupport.h>
-#include <tests/jpegcodec/TestSupport.h>
+#include <tests/jpegcodec/CodecSupport.h>
 
 #include <capture/Messages.h>
 #include <win/Messages.h>
@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 using namespace testing_support;
+namespace codec = testing_support::jpeg;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -427,10 +428,9 @@ TEST_F(DaxoCapture, AddOnsNamedInAnotherCaseAreFoundAtTheStartAndByRemoteCommand
 TEST_F(DaxoCapture, AFileSizeLimitIsAWriteErrorAndStaleTemporariesGoAtTheStart) {
     fs::create_directories(Store());
     // One of a process that has ended, one of a process that still runs (this test).
-    pid_t ended = fork();
-    if (ended == 0) _exit(0);
-    ASSERT_GT(ended, 0);
-    waitpid(ended, nullptr, 0);
+    Program done("true", {}, "");
+    ASSERT_EQ(done.WaitExit(5s), 0);
+    const pid_t ended = done.Pid();
     const std::string stale = Store() + "/00000005.bmp.~" + std::to_string(ended) + ".0";
     const std::string live = Store() + "/00000006.bmp.~" + std::to_string(getpid()) + ".0";
     WriteFileBytes(stale, {'s'});
@@ -542,10 +542,10 @@ TEST_F(DaxoCapture, ATargetThatCannotBeReplacedKeepsItsContents) {
 // baseline tables).
 std::vector<uint8_t> PeerJpeg(const std::string& bmp, std::vector<std::string> options) {
     const std::string out = bmp + ".peer";
-    std::vector<std::string> argv = {testsupport::Cjpeg(), "-baseline", "-dct", "float"};
+    std::vector<std::string> argv = {codec::Cjpeg(), "-baseline", "-dct", "float"};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), {"-outfile", out, bmp});
-    testsupport::RunTool(argv);
+    codec::RunTool(argv);
     std::vector<uint8_t> bytes = ReadFileBytes(out);
     fs::remove(out);
     return bytes;
@@ -553,7 +553,7 @@ std::vector<uint8_t> PeerJpeg(const std::string& bmp, std::vector<std::string> o
 
 bool DecodesWithDjpeg(const std::string& jpeg) {
     try {
-        testsupport::RunTool({testsupport::Djpeg(), "-outfile", "/dev/null", jpeg});
+        codec::RunTool({codec::Djpeg(), "-outfile", "/dev/null", jpeg});
         return true;
     } catch (const std::runtime_error&) {
         return false;
@@ -561,7 +561,7 @@ bool DecodesWithDjpeg(const std::string& jpeg) {
 }
 
 TEST_F(DaxoCapture, AJPEGFileAfterAChangeOfSettingsIsWhatCjpegMakesOfIt) {
-    if (testsupport::Cjpeg().empty() || testsupport::Djpeg().empty())
+    if (codec::Cjpeg().empty() || codec::Djpeg().empty())
         GTEST_SKIP() << "libjpeg-turbo-progs missing";
     ASSERT_NO_FATAL_FAILURE(Start());
     TypeChord({"Print"});
@@ -585,7 +585,7 @@ TEST_F(DaxoCapture, AJPEGFileAfterAChangeOfSettingsIsWhatCjpegMakesOfIt) {
 }
 
 TEST_F(DaxoCapture, TheCommentFieldTakesWhatTheFileCanHold) {
-    if (testsupport::Rdjpgcom().empty()) GTEST_SKIP() << "libjpeg-turbo-progs missing";
+    if (codec::Rdjpgcom().empty()) GTEST_SKIP() << "libjpeg-turbo-progs missing";
     ASSERT_NO_FATAL_FAILURE(Start());
     TypeChord({"Print"});
     ASSERT_TRUE(WaitForFile(Stored(0)));
@@ -608,8 +608,7 @@ TEST_F(DaxoCapture, TheCommentFieldTakesWhatTheFileCanHold) {
 
     const std::string jpeg = Store() + "/00000000.jpg";
     ConvertSelected({"Home"}, jpeg);
-    EXPECT_EQ(testsupport::RunTool({testsupport::Rdjpgcom(), "-raw", jpeg}),
-              std::string(255, 'x') + "\n");
+    EXPECT_EQ(codec::RunTool({codec::Rdjpgcom(), "-raw", jpeg}), std::string(255, 'x') + "\n");
 }
 
 } // namespace

@@ -19,18 +19,6 @@ constexpr const char* Cupsd = "/usr/sbin/cupsd";
 constexpr const char* Backend = "/usr/lib/cups/backend/cups-pdf";
 constexpr const char* Driver = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 
-// Runs the command; its exit status, with what it printed.
-int Run(const std::string& command, std::string& output) {
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void Write(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
 }
@@ -110,14 +98,16 @@ bool TPrintServer::Start() {
             driver.replace(at, line.size() + 2, line + "Letter");
     }
     Write(dir_ / "queue.ppd", driver);
-    std::string output;
-    const std::string host = " -h '" + socket_ + "' ";
-    if (Run(std::string("lpadmin") + host + "-p " + Queue + " -v cups-pdf:/ -P '" +
-                (dir_ / "queue.ppd") + "'",
-            output) != 0 ||
-        Run(std::string("cupsaccept") + host + Queue, output) != 0) {
-        failure_ = "the cups-pdf queue could not be made: " + output;
-        return false;
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"lpadmin", "-h", socket_, "-p", Queue, "-v", "cups-pdf:/", "-P",
+                                   dir_ / "queue.ppd"},
+          std::vector<std::string>{"cupsaccept", "-h", socket_, Queue}}) {
+        const testing_support::Finished run =
+            testing_support::RunToEnd(command, "", {.errorsToOutput = true});
+        if (run.status != 0) {
+            failure_ = "the cups-pdf queue could not be made: " + run.output;
+            return false;
+        }
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <vcl/Dialogs.h>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EditFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <vcl/Canvas.h>
@@ -11,6 +12,7 @@
 #include <QSize>
 
 using namespace vcl;
+using testing_support::TScriptedDialogs;
 
 namespace {
 constexpr uint32_t White = 0xFFFFFF;

@@ -1,6 +1,7 @@
 // The commands on stored files: delete, rename, rename all, delete all, delete corrupt files,
 // resequence and copy to the clipboard, from the window and as remote commands.
 #include "StoreFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,11 +1,13 @@
 // The largest picture the edits allow, written by Save Mods, read back into the preview and
 // kept by Delete Corrupt Files: what the program writes, it reads.
 #include "StoreFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Messages.h>
 #include <vcl/Canvas.h>
 
 using namespace vcl;
+using testing_support::TScriptedDialogs;
 namespace fs = std::filesystem;
 
 namespace {

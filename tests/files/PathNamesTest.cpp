@@ -3,6 +3,7 @@
 // the file system's bytes and show what the locale's codec makes of them. The Qt dialogs are
 // answered as a user answers them, with keys.
 #include "StoreFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,5 +1,6 @@
 // The reports: the space the stored files take, the display's colour depth and IMGLIST.TXT.
 #include "StoreFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/ImageList.h>
 #include <win/DeviceCaps.h>

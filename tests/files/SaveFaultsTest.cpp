@@ -2,6 +2,7 @@
 // stored. The C library's renameat2 and operator new have stand-ins here that the tests arm to
 // race or to fail; unarmed they do what the originals do.
 #include "StoreFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <cerrno>
 #include <cstdio>

@@ -5,6 +5,7 @@
 
 #include <tests/support/MainWindowFixture.h>
 #include <tests/support/TestSupport.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <capture/Main.h>
@@ -62,7 +63,7 @@ class StoreFixture : public MainWindow {
             text += (text.empty() ? "" : " ") + n;
         return text;
     }
-    std::vector<std::string> Questions(const vcl::TScriptedDialogs& dialogs) const {
+    std::vector<std::string> Questions(const testing_support::TScriptedDialogs& dialogs) const {
         std::vector<std::string> texts;
         for (const auto& a : dialogs.History())
             texts.push_back(a.text);

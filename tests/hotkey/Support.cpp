@@ -1,43 +1,28 @@
 #include "Support.h"
 
+#include <tests/support/Files.h>
+#include <tests/support/WaitUntil.h>
+
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #ifndef HOTKEY_HELPER
 #error HOTKEY_HELPER must name the helper program
 #endif
 
-namespace hotkeytest {
+namespace testing_support::hotkey {
 
 namespace fs = std::filesystem;
 
 std::string BuiltLibrary() {
-    const char* dir = std::getenv("ZELVANE_BIN_DIR");
-    return std::string(dir ? dir : ".") + "/DAXOSPRT.DLL";
-}
-
-TempDir::TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "hotkey-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-    path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    return BinDir() + "/DAXOSPRT.DLL";
 }
 
 void WriteRecorder(const std::string& path, const std::string& record) {
@@ -50,41 +35,27 @@ void WriteRecorder(const std::string& path, const std::string& record) {
 
 std::vector<std::string> ReadRecord(const std::string& record, size_t lines,
                                     std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
     std::vector<std::string> result;
-    for (;;) {
-        result.clear();
-        std::ifstream in(record);
-        for (std::string line; std::getline(in, line);)
-            result.push_back(line);
-        if (result.size() >= lines || std::chrono::steady_clock::now() > deadline) return result;
-        std::this_thread::sleep_for(20ms);
-    }
+    WaitUntil(
+        [&] {
+            result.clear();
+            std::ifstream in(record);
+            for (std::string line; std::getline(in, line);)
+                result.push_back(line);
+            return result.size() >= lines;
+        },
+        timeout);
+    return result;
 }
 
 Helper::Helper(const Options& options) {
     static TempDir scratch;
-    int toChild[2], fromChild[2];
-    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
-    std::string workDir = options.workDir.empty() ? scratch.path() : options.workDir;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        ::dup2(toChild[0], 0);
-        ::dup2(fromChild[1], 1);
-        ::close(toChild[0]);
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        ::close(fromChild[1]);
-        if (::chdir(workDir.c_str()) != 0) ::_exit(126);
-        for (const auto& [name, value] : options.env)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        ::execl(HOTKEY_HELPER, HOTKEY_HELPER, options.library.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    in_ = toChild[1];
-    out_ = fromChild[0];
+    ProgramOptions spawn;
+    spawn.env = options.env;
+    spawn.pipes = true;
+    program_ = std::make_unique<Program>(HOTKEY_HELPER, std::vector<std::string>{options.library},
+                                         options.workDir.empty() ? scratch.Path() : options.workDir,
+                                         spawn);
     while (window_ == 0 && ReadLine(5000ms)) {
         if (!replies_.empty() && replies_.back().rfind("window ", 0) == 0) {
             window_ = static_cast<uint32_t>(std::stoul(replies_.back().substr(7)));
@@ -95,67 +66,35 @@ Helper::Helper(const Options& options) {
 }
 
 Helper::~Helper() {
-    if (pid_ < 0) return;
-    ssize_t ignored = ::write(in_, "quit\n", 5);
-    (void)ignored;
-    ::close(in_);
-    int status;
-    for (int i = 0; i < 100; ++i) {
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            ::close(out_);
-            return;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
-    ::close(out_);
+    if (!program_->Running()) return;
+    program_->Send("quit\n");
+    program_->CloseInput();
+    // Killed by the program's end when it does not quit in time.
+    program_->WaitExit(2000ms);
 }
 
 bool Helper::ReadLine(std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        size_t eol = buffer_.find('\n');
-        if (eol != std::string::npos) {
-            std::string line = buffer_.substr(0, eol);
-            buffer_.erase(0, eol + 1);
-            std::istringstream in(line);
-            std::string word;
-            in >> word;
-            if (word == "message") {
-                Posted p{};
-                in >> p.message >> p.wParam >> p.lParam;
-                messages_.push_back(p);
-            } else {
-                replies_.push_back(line);
-            }
-            return true;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd fd{out_, POLLIN, 0};
-        if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-        char chunk[512];
-        ssize_t n = ::read(out_, chunk, sizeof chunk);
-        if (n <= 0) return false;
-        buffer_.append(chunk, static_cast<size_t>(n));
+    std::string line;
+    if (!program_->ReadLine(line, timeout)) return false;
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "message") {
+        Posted p{};
+        in >> p.message >> p.wParam >> p.lParam;
+        messages_.push_back(p);
+    } else {
+        replies_.push_back(line);
     }
+    return true;
 }
 
 void Helper::Kill() {
-    ::kill(pid_, SIGKILL);
-    int status;
-    ::waitpid(pid_, &status, 0);
-    ::close(in_);
-    ::close(out_);
-    pid_ = -1;
+    program_->Kill();
 }
 
 void Helper::Send(const std::string& command) {
-    std::string line = command + "\n";
-    if (::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-        throw std::runtime_error("helper gone");
+    if (!program_->Send(command + "\n")) throw std::runtime_error("helper gone");
 }
 
 std::string Helper::Reply() {
@@ -246,6 +185,22 @@ void X::Tap(xcb_keycode_t code, const std::vector<xcb_keycode_t>& modifiers) {
         Release(*it);
 }
 
+bool X::GrabKeyboard() {
+    auto* grab =
+        xcb_grab_keyboard_reply(conn_,
+                                xcb_grab_keyboard(conn_, 0, root_, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr);
+    const bool held = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(grab);
+    return held;
+}
+
+void X::UngrabKeyboard() {
+    xcb_ungrab_keyboard(conn_, XCB_CURRENT_TIME);
+    Sync();
+}
+
 bool X::TryGrab(xcb_keycode_t code) {
     xcb_generic_error_t* error =
         xcb_request_check(conn_, xcb_grab_key_checked(conn_, 0, root_, 0, code, XCB_GRAB_MODE_ASYNC,
@@ -303,4 +258,18 @@ void X::SetTargetProperty(uint32_t window, uint32_t message, uint32_t key) {
     Sync();
 }
 
-} // namespace hotkeytest
+void X::AnnounceMappingChange() {
+    auto* map = xcb_get_modifier_mapping_reply(conn_, xcb_get_modifier_mapping(conn_), nullptr);
+    if (!map) throw std::runtime_error("no modifier mapping");
+    auto* set = xcb_set_modifier_mapping_reply(
+        conn_,
+        xcb_set_modifier_mapping(conn_, map->keycodes_per_modifier,
+                                 xcb_get_modifier_mapping_keycodes(map)),
+        nullptr);
+    const bool done = set && set->status == XCB_MAPPING_STATUS_SUCCESS;
+    std::free(set);
+    std::free(map);
+    if (!done) throw std::runtime_error("the modifier mapping was not set");
+}
+
+} // namespace testing_support::hotkey

@@ -2,16 +2,19 @@
 // library's root-window state.
 #pragma once
 
+#include <tests/support/Program.h>
+#include <tests/support/TempDir.h>
+
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace hotkeytest {
+namespace testing_support::hotkey {
 
 using namespace std::chrono_literals;
 
@@ -57,9 +60,8 @@ class Helper {
 
   private:
     bool ReadLine(std::chrono::milliseconds timeout);
-    int pid_ = -1, in_ = -1, out_ = -1;
+    std::unique_ptr<Program> program_;
     uint32_t window_ = 0;
-    std::string buffer_;
     std::vector<std::string> replies_;
     std::vector<Posted> messages_;
 };
@@ -77,6 +79,9 @@ class X {
     void Release(xcb_keycode_t code);
     void Tap(xcb_keycode_t code, const std::vector<xcb_keycode_t>& modifiers = {});
     void Sync();
+    // The whole keyboard held by this client, as an open menu holds it.
+    bool GrabKeyboard();
+    void UngrabKeyboard();
     // True when this client could grab the key (with no modifiers) on the root window.
     bool TryGrab(xcb_keycode_t code);
     void Ungrab(xcb_keycode_t code);
@@ -88,6 +93,9 @@ class X {
     // "HOOK": the hook's window); 0 when it is absent.
     uint32_t LibraryValue(const std::string& name);
     void SetTargetProperty(uint32_t window, uint32_t message, uint32_t key);
+    // Sets the modifier mapping to the one in place: every client is told the mapping changed,
+    // as when the user switches keyboards or layouts.
+    void AnnounceMappingChange();
 
   private:
     xcb_connection_t* conn_ = nullptr;
@@ -98,21 +106,10 @@ constexpr uint32_t XK_Print = 0xff61;
 constexpr uint32_t XK_F5 = 0xffc2, XK_F6 = 0xffc3, XK_F7 = 0xffc4, XK_F8 = 0xffc5;
 constexpr uint32_t XK_Shift_L = 0xffe1, XK_Alt_L = 0xffe9, XK_Control_L = 0xffe3;
 
-// A temporary directory removed with its contents at the end.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 // Writes an executable stand-in that appends "$0 $*" to record.
 void WriteRecorder(const std::string& path, const std::string& record);
 // The record's lines once it has `lines` of them or the timeout passed.
 std::vector<std::string> ReadRecord(const std::string& record, size_t lines,
                                     std::chrono::milliseconds timeout = 3000ms);
 
-} // namespace hotkeytest
+} // namespace testing_support::hotkey

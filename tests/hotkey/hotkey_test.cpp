@@ -3,6 +3,7 @@
 #include "Support.h"
 #include <hotkey/DAXOSPRT.h>
 #include <win/Windows.h>
+#include <tests/support/WaitUntil.h>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,11 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <thread>
 
-using namespace hotkeytest;
+using namespace testing_support;
+using namespace testing_support::hotkey;
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,15 +37,6 @@ class HotKey : public ::testing::Test {
         x.Sync();
     }
     uint32_t ScanCode(uint32_t keysym) { return (x.KeyCode(keysym) - 8u) & 0xFF; }
-    // Polls the condition for a few seconds.
-    static bool WaitFor(const std::function<bool()>& condition) {
-        auto deadline = std::chrono::steady_clock::now() + 3s;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
-    }
     X x;
 };
 
@@ -136,7 +130,7 @@ TEST_F(HotKey, AKeyHeldByAnotherProgramIsTakenWhenItIsFreed) {
     EXPECT_EQ(target.Register(WM_CAPTUREKEY, VK_F8), KB_STATUS_KEY_TAKEN);
     x.Ungrab(f8);
     // No new registration: the hook tries again by itself.
-    EXPECT_TRUE(WaitFor([&] { return std::stoi(target.Ask("status")) == KB_STATUS_REGISTERED; }));
+    EXPECT_TRUE(WaitUntil([&] { return std::stoi(target.Ask("status")) == KB_STATUS_REGISTERED; }));
     x.Tap(f8);
     EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
     EXPECT_FALSE(x.TryGrab(f8));
@@ -157,7 +151,7 @@ TEST_F(HotKey, TheHookOutlivesTheProcessThatStartedIt) {
             first->Kill();
         else
             first.reset();
-        EXPECT_TRUE(WaitFor([&] {
+        EXPECT_TRUE(WaitUntil([&] {
             return x.LibraryValue("HOOK") != firstHook &&
                    std::stoi(second.Ask("status")) == KB_STATUS_REGISTERED;
         }));
@@ -214,13 +208,7 @@ TEST_F(HotKey, OfTwoFirstRegistrationsOneHookGrabsTheKey) {
 TEST_F(HotKey, ReleaseArrivesOnceWhileAnotherClientHoldsTheKeyboard) {
     Helper target;
     ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F7), KB_STATUS_REGISTERED);
-    auto* grab =
-        xcb_grab_keyboard_reply(x.conn(),
-                                xcb_grab_keyboard(x.conn(), 0, x.root(), XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr);
-    ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
-    std::free(grab);
+    ASSERT_TRUE(x.GrabKeyboard());
 
     x.Tap(x.KeyCode(XK_F7), {x.KeyCode(XK_Alt_L)});
     auto messages = target.MessagesAfterQuiet();
@@ -237,8 +225,23 @@ TEST_F(HotKey, ReleaseArrivesOnceWhileAnotherClientHoldsTheKeyboard) {
     std::this_thread::sleep_for(1200ms);
     x.Release(x.KeyCode(XK_F7));
     EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
-    xcb_ungrab_keyboard(x.conn(), XCB_CURRENT_TIME);
-    x.Sync();
+    x.UngrabKeyboard();
+}
+
+// The hook takes its key again after a mapping change; releases under another client's keyboard
+// grab still reach it afterwards.
+TEST_F(HotKey, AfterAMappingChangeTheReleaseStillArrivesWhileAnotherClientHoldsTheKeyboard) {
+    Helper target;
+    ASSERT_EQ(target.Register(WM_CAPTUREKEY, VK_F7), KB_STATUS_REGISTERED);
+    x.AnnounceMappingChange();
+    // The library takes the change on its own thread; nothing tells when it is done.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(x.TryGrab(x.KeyCode(XK_F7)));
+    ASSERT_TRUE(x.GrabKeyboard());
+
+    x.Tap(x.KeyCode(XK_F7));
+    EXPECT_EQ(target.MessagesAfterQuiet().size(), 1u);
+    x.UngrabKeyboard();
 }
 
 TEST_F(HotKey, UnregisterDropsTheGrabAndKeepsTheTarget) {
@@ -326,15 +329,15 @@ TEST_F(HotKey, ReleaseForAWindowThatIsGoneIsWithdrawn) {
 }
 
 TEST(Exports, OnlyTheEntriesAreExported) {
-    std::string command = "nm -D --defined-only '" + BuiltLibrary() + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> nm(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(nm);
+    Finished nm = RunToEnd({"nm", "-D", "--defined-only", BuiltLibrary()});
+    ASSERT_EQ(nm.status, 0) << nm.output;
     std::set<std::string> names;
-    char line[512];
-    while (fgets(line, sizeof line, nm.get())) {
+    std::istringstream lines(nm.output);
+    for (std::string line; std::getline(lines, line);) {
         char kind;
         char name[400];
-        if (sscanf(line, "%*s %c %399s", &kind, name) == 2 && kind == 'T') names.insert(name);
+        if (sscanf(line.c_str(), "%*s %c %399s", &kind, name) == 2 && kind == 'T')
+            names.insert(name);
     }
     EXPECT_EQ(names, (std::set<std::string>{"DAXOCONTROL", "KBREGISTER", "KBREGISTRATIONSTATUS",
                                             "KBRegister", "KBUNREGISTER", "KBUnRegister", "WEP"}));

@@ -10,7 +10,8 @@
 #include <memory>
 #include <thread>
 
-using namespace hotkeytest;
+using namespace testing_support;
+using namespace testing_support::hotkey;
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,17 +60,17 @@ TEST_F(RemoteControl, AWindowWithoutOurMarkerGetsNothing) {
 
 TEST_F(RemoteControl, StartCodesStartDaxoUnlessItRuns) {
     TempDir libDir, bareLibDir, pathDir, emptyDir, work;
-    std::string record = work.path() + "/record";
-    fs::copy_file(BuiltLibrary(), libDir.path() + "/DAXOSPRT.DLL");
-    fs::copy_file(BuiltLibrary(), bareLibDir.path() + "/DAXOSPRT.DLL");
-    WriteRecorder(libDir.path() + "/daxo.exe", record);
-    WriteRecorder(pathDir.path() + "/daxo.exe", record);
+    std::string record = work.Path() + "/record";
+    fs::copy_file(BuiltLibrary(), libDir.Path() + "/DAXOSPRT.DLL");
+    fs::copy_file(BuiltLibrary(), bareLibDir.Path() + "/DAXOSPRT.DLL");
+    WriteRecorder(libDir.Path() + "/daxo.exe", record);
+    WriteRecorder(pathDir.Path() + "/daxo.exe", record);
     // A caller with the library in libraryDir, started in workDir with pathDir first on PATH.
     auto caller = [](const TempDir& libraryDir, const TempDir& workDir, const TempDir& pathDir) {
         Helper::Options o;
-        o.library = libraryDir.path() + "/DAXOSPRT.DLL";
-        o.workDir = workDir.path();
-        o.env["PATH"] = pathDir.path() + ":/usr/bin:/bin";
+        o.library = libraryDir.Path() + "/DAXOSPRT.DLL";
+        o.workDir = workDir.Path();
+        o.env["PATH"] = pathDir.Path() + ":/usr/bin:/bin";
         return std::make_unique<Helper>(o);
     };
 
@@ -85,7 +86,7 @@ TEST_F(RemoteControl, StartCodesStartDaxoUnlessItRuns) {
         auto lines = ReadRecord(record, 3);
         ASSERT_EQ(lines.size(), 3u);
         std::sort(lines.begin(), lines.end());
-        std::string program = libDir.path() + "/daxo.exe";
+        std::string program = libDir.Path() + "/daxo.exe";
         EXPECT_EQ(lines, (std::vector<std::string>{program + " ", program + " /hide",
                                                    program + " /show"}));
     }
@@ -94,7 +95,7 @@ TEST_F(RemoteControl, StartCodesStartDaxoUnlessItRuns) {
         // Then where the program search finds it.
         EXPECT_EQ(caller(bareLibDir, work, pathDir)->Control(DAXO_START_HIDDEN), 0);
         EXPECT_EQ(ReadRecord(record, 1),
-                  (std::vector<std::string>{pathDir.path() + "/daxo.exe /hide"}));
+                  (std::vector<std::string>{pathDir.Path() + "/daxo.exe /hide"}));
     }
     fs::remove(record);
     {

@@ -1,5 +1,5 @@
 // Binding libjpeg at run time: every entry is required, failures bind nothing.
-#include "TestSupport.h"
+#include "CodecSupport.h"
 
 #include <jpegcodec/gxljpeg.h>
 
@@ -31,7 +31,7 @@ TEST(JPEGLibraryBinding, FailuresBindNothingAndTheRealLibraryBindsOnce) {
     EXPECT_EQ(JPEG.jpeg_CreateCompress, nullptr);
     EXPECT_EQ(DefaultCompressor, nullptr);
 
-    testsupport::UseBuiltLibrary();
+    testing_support::jpeg::UseBuiltLibrary();
     TJPEGFileCompressor first(nullptr);
     win::HMODULE handle = JPEGLibraryHandle();
     ASSERT_NE(handle, nullptr);

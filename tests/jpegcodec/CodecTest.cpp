@@ -1,5 +1,5 @@
 // The compressor and the base rules, checked against libjpeg-turbo's own tools.
-#include "TestSupport.h"
+#include "CodecSupport.h"
 
 #include <jpegcodec/gxljpeg.h>
 
@@ -9,7 +9,8 @@
 
 #include <memory>
 
-using namespace testsupport;
+using namespace testing_support;
+using namespace testing_support::jpeg;
 
 namespace {
 
@@ -70,9 +71,9 @@ class Compressor : public ::testing::Test {
         if (Djpeg().empty() || Rdjpgcom().empty()) GTEST_SKIP() << "libjpeg-turbo-progs missing";
     }
     Pnm DecodeWithDjpeg(const std::vector<uint8_t>& jpeg) {
-        WriteFile(dir.Path("in.jpg"), jpeg);
-        RunTool({Djpeg(), "-pnm", "-outfile", dir.Path("out.pnm"), dir.Path("in.jpg")});
-        return ReadPnm(dir.Path("out.pnm"));
+        WriteFileBytes(dir / "in.jpg", jpeg);
+        RunTool({Djpeg(), "-pnm", "-outfile", dir / "out.pnm", dir / "in.jpg"});
+        return ReadPnm(dir / "out.pnm");
     }
     TempDir dir;
     TJPEGFileCompressor compressor{nullptr};
@@ -133,9 +134,9 @@ TEST_F(Compressor, EveryDepthDecodesWithDjpegToItsColours) {
 
 TEST_F(Compressor, CaptureSizedBitmapRoundTripsThroughDjpeg) {
     vcl::TBitmap bmp = ScreenLike(1280, 1024);
-    compressor.CompressBitmapToFile(bmp, dir.Path("capture.jpg"));
-    RunTool({Djpeg(), "-pnm", "-outfile", dir.Path("capture.ppm"), dir.Path("capture.jpg")});
-    Pnm decoded = ReadPnm(dir.Path("capture.ppm"));
+    compressor.CompressBitmapToFile(bmp, dir / "capture.jpg");
+    RunTool({Djpeg(), "-pnm", "-outfile", dir / "capture.ppm", dir / "capture.jpg"});
+    Pnm decoded = ReadPnm(dir / "capture.ppm");
     ASSERT_EQ(decoded.width, 1280);
     ASSERT_EQ(decoded.height, 1024);
     EXPECT_LT(MeanDifference(bmp, decoded), 6.0);
@@ -144,8 +145,8 @@ TEST_F(Compressor, CaptureSizedBitmapRoundTripsThroughDjpeg) {
 
 TEST_F(Compressor, CommentIsWhatRdjpgcomPrints) {
     compressor.SetComment("Zelvane capture \xE9t\xE9"); // Windows-1252 bytes, stored as they are
-    WriteFile(dir.Path("c.jpg"), Compress(compressor, PaletteBlocks(16, 16, 24)));
-    EXPECT_EQ(RunTool({Rdjpgcom(), "-raw", dir.Path("c.jpg")}), "Zelvane capture \xE9t\xE9\n");
+    WriteFileBytes(dir / "c.jpg", Compress(compressor, PaletteBlocks(16, 16, 24)));
+    EXPECT_EQ(RunTool({Rdjpgcom(), "-raw", dir / "c.jpg"}), "Zelvane capture \xE9t\xE9\n");
 }
 
 TEST_F(Compressor, DatastreamOrder) {
@@ -221,7 +222,7 @@ TEST_F(Compressor, SettingsShapeTheFile) {
 TEST_F(Compressor, EachFileOfASequenceIsCjpegsWithTheSameSettings) {
     if (Cjpeg().empty()) GTEST_SKIP() << "cjpeg missing";
     const vcl::TBitmap bmp = ScreenLike(97, 61);
-    WritePpm(dir.Path("source.ppm"), bmp);
+    WritePpm(dir / "source.ppm", bmp);
     struct Step {
         int quality;
         bool optimize, progressive, gray;
@@ -252,9 +253,9 @@ TEST_F(Compressor, EachFileOfASequenceIsCjpegsWithTheSameSettings) {
         if (s.optimize) argv.push_back("-optimize");
         if (s.progressive) argv.push_back("-progressive");
         if (s.gray) argv.push_back("-grayscale");
-        argv.insert(argv.end(), {"-outfile", dir.Path("peer.jpg"), dir.Path("source.ppm")});
+        argv.insert(argv.end(), {"-outfile", dir / "peer.jpg", dir / "source.ppm"});
         RunTool(argv);
-        EXPECT_TRUE(ours == ReadFile(dir.Path("peer.jpg"))) << "differs from cjpeg's";
+        EXPECT_TRUE(ours == ReadFileBytes(dir / "peer.jpg")) << "differs from cjpeg's";
         Pnm decoded = DecodeWithDjpeg(ours);
         EXPECT_EQ(decoded.channels, s.gray ? 1 : 3);
         // What was set reads back, whatever the library made of it for a progressive file.
@@ -370,22 +371,22 @@ TEST_F(Compressor, NestedCallsAreRefusedWhileCompressing) {
 }
 
 TEST_F(Compressor, FileIsReplacedOnlyWhenComplete) {
-    const std::string target = dir.Path("image.jpg");
-    WriteFile(target, {'o', 'l', 'd'});
+    const std::string target = dir / "image.jpg";
+    WriteFileBytes(target, {'o', 'l', 'd'});
     // A failing compression leaves the old file and no temporary one.
     EXPECT_THROW(compressor.CompressBitmapToFile(vcl::TBitmap(), target), vcl::Exception);
-    EXPECT_EQ(ReadFile(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadFileBytes(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"image.jpg"});
 
     compressor.CompressBitmapToFile(PaletteBlocks(32, 32, 8), target);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"image.jpg"});
-    EXPECT_EQ(DecodeWithDjpeg(ReadFile(target)).width, 32);
+    EXPECT_EQ(DecodeWithDjpeg(ReadFileBytes(target)).width, 32);
 
     try {
-        compressor.CompressBitmapToFile(PaletteBlocks(8, 8, 8), dir.Path("missing/x.jpg"));
+        compressor.CompressBitmapToFile(PaletteBlocks(8, 8, 8), dir / "missing/x.jpg");
         FAIL() << "created";
     } catch (const vcl::EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file " + dir.Path("missing/x.jpg"));
+        EXPECT_EQ(e.Message(), "Cannot create file " + dir / "missing/x.jpg");
     }
 }
 

@@ -1,18 +1,20 @@
 // The decompressor: files of libjpeg-turbo's cjpeg decode to the pixels its djpeg gives, in
 // every output mode; damaged data warns or fails cleanly and the next image still decodes.
-#include "TestSupport.h"
+#include "CodecSupport.h"
 
 #include <jpegcodec/gxljpeg.h>
 
 #include <vcl/Dialogs.h>
 #include <win/DeviceCaps.h>
 #include <win/Memory.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-using namespace testsupport;
+using namespace testing_support;
+using namespace testing_support::jpeg;
 
 namespace {
 
@@ -63,26 +65,25 @@ std::string DecodeError(TJPEGStreamDecompressor& d, const std::vector<uint8_t>& 
 class Decompressor : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (testsupport::Cjpeg().empty() || testsupport::Djpeg().empty() || Wrjpgcom().empty())
+        if (Cjpeg().empty() || Djpeg().empty() || Wrjpgcom().empty())
             GTEST_SKIP() << "libjpeg-turbo-progs missing";
-        WritePpm(dir.Path("source.ppm"), ScreenLike(97, 61)); // odd sizes: partial blocks
+        WritePpm(dir / "source.ppm", ScreenLike(97, 61)); // odd sizes: partial blocks
     }
     std::vector<uint8_t> PeerCompress(std::vector<std::string> options) {
-        std::vector<std::string> argv = {testsupport::Cjpeg()};
+        std::vector<std::string> argv = {Cjpeg()};
         argv.insert(argv.end(), options.begin(), options.end());
-        argv.insert(argv.end(), {"-outfile", dir.Path("peer.jpg"), dir.Path("source.ppm")});
+        argv.insert(argv.end(), {"-outfile", dir / "peer.jpg", dir / "source.ppm"});
         RunTool(argv);
-        return ReadFile(dir.Path("peer.jpg"));
+        return ReadFileBytes(dir / "peer.jpg");
     }
     Pnm PeerDecode(const std::vector<uint8_t>& jpeg) {
-        WriteFile(dir.Path("peer.jpg"), jpeg);
-        RunTool(
-            {testsupport::Djpeg(), "-pnm", "-outfile", dir.Path("peer.pnm"), dir.Path("peer.jpg")});
-        return ReadPnm(dir.Path("peer.pnm"));
+        WriteFileBytes(dir / "peer.jpg", jpeg);
+        RunTool({Djpeg(), "-pnm", "-outfile", dir / "peer.pnm", dir / "peer.jpg"});
+        return ReadPnm(dir / "peer.pnm");
     }
     std::vector<uint8_t> WithComment(const std::vector<uint8_t>& jpeg, const std::string& comment) {
-        WriteFile(dir.Path("plain.jpg"), jpeg);
-        std::string out = RunTool({Wrjpgcom(), "-comment", comment, dir.Path("plain.jpg")});
+        WriteFileBytes(dir / "plain.jpg", jpeg);
+        std::string out = RunTool({Wrjpgcom(), "-comment", comment, dir / "plain.jpg"});
         return {out.begin(), out.end()};
     }
     void ExpectDecodes(const std::vector<uint8_t>& jpeg) {
@@ -204,7 +205,7 @@ TEST_F(Decompressor, ColourMapIsReadInBlueGreenRedRows) {
 }
 
 TEST_F(Decompressor, EmptyGarbageAndTruncatedData) {
-    vcl::TScriptedDialogs dialogs;
+    testing_support::TScriptedDialogs dialogs;
     std::vector<uint8_t> jpeg = PeerCompress({});
 
     EXPECT_EQ(DecodeError(decompressor, {}), "Premature end of input file");
@@ -240,7 +241,7 @@ TEST_F(Decompressor, EmptyGarbageAndTruncatedData) {
 }
 
 TEST_F(Decompressor, WarningsGoToTheHandlerByTraceLevel) {
-    vcl::TScriptedDialogs dialogs;
+    testing_support::TScriptedDialogs dialogs;
     std::vector<uint8_t> jpeg = PeerCompress({"-restart", "1"});
     // Damage the data behind the first restart marker: several warnings in one decoding.
     std::vector<uint8_t> damaged = jpeg;

@@ -1,6 +1,6 @@
 // The JPEG picture class inside TPicture; its own process, since the first load makes the
 // default decompressor for the rest of the run.
-#include "TestSupport.h"
+#include "CodecSupport.h"
 
 #include <jpegcodec/gxljpeg.h>
 
@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace testsupport;
+using namespace testing_support;
+using namespace testing_support::jpeg;
 
 namespace {
 
@@ -24,16 +25,16 @@ class Picture : public ::testing::Test {
     }
     void TearDown() override { win::SetDisplayCapsOverride(nullptr); }
     std::string PeerFile(const std::string& name, const std::vector<std::string>& options) {
-        WritePpm(dir.Path("source.ppm"), ScreenLike(64, 48));
+        WritePpm(dir / "source.ppm", ScreenLike(64, 48));
         std::vector<std::string> argv = {Cjpeg()};
         argv.insert(argv.end(), options.begin(), options.end());
-        argv.insert(argv.end(), {"-outfile", dir.Path(name), dir.Path("source.ppm")});
+        argv.insert(argv.end(), {"-outfile", dir / name, dir / "source.ppm"});
         RunTool(argv);
-        return dir.Path(name);
+        return dir / name;
     }
     void AddComment(const std::string& file, const std::string& comment) {
         std::string out = RunTool({Wrjpgcom(), "-comment", comment, file});
-        WriteFile(file, {out.begin(), out.end()});
+        WriteFileBytes(file, {out.begin(), out.end()});
     }
     TempDir dir;
 };
@@ -65,9 +66,9 @@ TEST_F(Picture, LoadsJpgFilesThroughTheDefaultDecompressor) {
     first->OnJPEGComment = nullptr;
 
     // An empty file fails and the picture keeps what it held.
-    WriteFile(dir.Path("empty.jpg"), {});
+    WriteFileBytes(dir / "empty.jpg", {});
     try {
-        picture.LoadFromFile(dir.Path("empty.jpg"));
+        picture.LoadFromFile(dir / "empty.jpg");
         FAIL() << "loaded";
     } catch (const vcl::Exception& e) {
         EXPECT_EQ(e.Message(), "Premature end of input file");
@@ -76,7 +77,7 @@ TEST_F(Picture, LoadsJpgFilesThroughTheDefaultDecompressor) {
     EXPECT_FALSE(picture.Empty());
     TJPEGBitmap bitmap;
     bitmap.Assign(*picture.Bitmap());
-    EXPECT_THROW(bitmap.LoadFromFile(dir.Path("empty.jpg")), vcl::Exception);
+    EXPECT_THROW(bitmap.LoadFromFile(dir / "empty.jpg"), vcl::Exception);
     EXPECT_EQ(bitmap.Width(), 64);
 }
 
@@ -86,8 +87,8 @@ TEST_F(Picture, SaveToFileChoosesTheFormatByExtension) {
     for (const std::string name :
          {"a.jpg", "b.JPG", "c.Jpg", "d.jpeg", "e.bmp", "f", "g.jpg.bmp"}) {
         SCOPED_TRACE(name);
-        bitmap.SaveToFile(dir.Path(name));
-        std::vector<uint8_t> data = ReadFile(dir.Path(name));
+        bitmap.SaveToFile(dir / name);
+        std::vector<uint8_t> data = ReadFileBytes(dir / name);
         ASSERT_GE(data.size(), 2u);
         bool jpeg = name.size() > 4 && vcl::SameText(name.substr(name.size() - 4), ".jpg");
         if (jpeg) {
@@ -107,14 +108,14 @@ TEST_F(Picture, SaveToFileChoosesTheFormatByExtension) {
 
     // A saved JPEG loads back as a picture.
     vcl::TPicture picture;
-    picture.LoadFromFile(dir.Path("b.JPG"));
+    picture.LoadFromFile(dir / "b.JPG");
     EXPECT_EQ(picture.Width(), 40);
 
     // A failed save leaves the existing file as it was.
-    WriteFile(dir.Path("keep.jpg"), {'o', 'l', 'd'});
+    WriteFileBytes(dir / "keep.jpg", {'o', 'l', 'd'});
     TJPEGBitmap empty;
-    EXPECT_THROW(empty.SaveToFile(dir.Path("keep.jpg")), vcl::Exception);
-    EXPECT_EQ(ReadFile(dir.Path("keep.jpg")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_THROW(empty.SaveToFile(dir / "keep.jpg"), vcl::Exception);
+    EXPECT_EQ(ReadFileBytes(dir / "keep.jpg"), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <tests/support/MainWindowFixture.h>
-#include <tests/jpegcodec/TestSupport.h>
+#include <tests/jpegcodec/CodecSupport.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <vcl/Dialogs.h>
 
 #include <QTimer>
 
 using namespace vcl;
+using testing_support::TScriptedDialogs;
+namespace codec = testing_support::jpeg;
 
 TEST_F(MainWindow, QualitiesChooseTheCodecOptions) {
     struct Decompression {
@@ -132,9 +135,9 @@ TEST_F(MainWindow, AJPEGFileTheCodecRefusesShowsWhyAndStays) {
         std::vector<uint8_t> bytes;
         std::string message;
     } cases[] = {
-        {"scans.jpg", testsupport::WithScans(progressive, MaxScans + 1),
+        {"scans.jpg", codec::WithScans(progressive, MaxScans + 1),
          "Too many scans in JPEG file (more than 500)"},
-        {"huge.jpg", testsupport::Declaring(progressive, 65500, 65500), "Out of memory"},
+        {"huge.jpg", codec::Declaring(progressive, 65500, 65500), "Out of memory"},
     };
     Application->OnException = [this](TObject* s, const Exception& e) {
         form_->AppException(s, e);

@@ -4,6 +4,7 @@
 
 #include <tests/support/MainWindowFixture.h>
 #include <tests/support/TestSupport.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <capture/Main.h>

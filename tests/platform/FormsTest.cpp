@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <tests/support/TestSupport.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <vcl/Align.h>
 #include <vcl/Cursors.h>
@@ -23,6 +24,7 @@
 #include <optional>
 
 using namespace vcl;
+using testing_support::TScriptedDialogs;
 using namespace std::chrono_literals;
 
 TEST(Dispatch, ExceptionsReachOnExceptionOrTheStandardBox) {

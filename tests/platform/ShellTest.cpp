@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <tests/support/TestSupport.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <shell/HelpViewer.h>
 #include <shell/Profile.h>
@@ -66,7 +67,7 @@ TEST(HelpFile, AMissingOneIsToldOfForEveryCommand) {
     TempDir dir;
     const std::string cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
-    vcl::TScriptedDialogs dialogs;
+    testing_support::TScriptedDialogs dialogs;
     for (int command : {vcl::HELP_CONTENTS, vcl::HELP_PARTIALKEY, vcl::HELP_HELPONHELP})
         EXPECT_FALSE(shell::WinHelp("daxo.hlp", command, ""));
     EXPECT_FALSE(shell::WinHelp(dir / "gone.hlp", vcl::HELP_CONTENTS, ""));

@@ -6,6 +6,7 @@
 #include <tests/support/PdfPages.h>
 #include <tests/support/TestSupport.h>
 #include <tests/support/MainWindowFixture.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <vcl/Dialogs.h>
 #include <vcl/Printers.h>

@@ -2,6 +2,7 @@
 // the installation set, the WIN.INI record, the Program Manager group, and the checks that
 // keep the window open.
 #include "SetupFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <setup/Install.h>
 #include <setup/Uninstal.h>

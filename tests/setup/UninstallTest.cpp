@@ -2,6 +2,7 @@
 // removal of the group, the WIN.INI record and what the installation and the program made,
 // never anything else.
 #include "SetupFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <win/DeleteTree.h>
 #include <setup/Uninstal.h>
@@ -143,6 +144,7 @@ TEST_F(Uninstaller, RemovesTheGroupTheRecordAndEverythingTheProgramMade) {
 TEST_F(Uninstaller, LeavesEveryOtherFileAndSaysTheDirectoryStillHoldsThem) {
     std::string dir = Home() + "/Apps/DAXO";
     Installed(dir);
+    fs::create_directories(dir + "/scrn-pix");
     WriteFileBytes(dir + "/scrn-pix/00000001.bmp", {'B', 'M'});
     WriteFileBytes(dir + "/thesis.odt", {'t'});
     WriteFileBytes(dir + "/Daxonote.TXT", {'n'}); // not the program's spelling

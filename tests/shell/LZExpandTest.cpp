@@ -35,8 +35,7 @@ std::vector<uint8_t> Compressible(size_t size) {
 std::string Compress(const TempDir& dir, const std::string& name,
                      const std::vector<uint8_t>& data) {
     WriteFileBytes(dir / name, data);
-    std::string command = "cd '" + dir.Path() + "' && mscompress '" + name + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(RunToEnd({"mscompress", name}, dir.Path()).status, 0);
     return dir / (name + "_");
 }
 } // namespace

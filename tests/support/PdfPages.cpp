@@ -10,19 +10,9 @@
 
 #include <zlib.h>
 
-namespace {
-std::string Run(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
+using testing_support::RunToEnd;
 
+namespace {
 std::string Field(const std::string& info, const std::string& name) {
     std::istringstream lines(info);
     for (std::string line; std::getline(lines, line);)
@@ -35,7 +25,7 @@ std::string Field(const std::string& info, const std::string& name) {
 } // namespace
 
 TPdfJob ReadPdfInfo(const std::string& path) {
-    const std::string info = Run("pdfinfo '" + path + "' 2>&1");
+    const std::string info = RunToEnd({"pdfinfo", path}, "", {.errorsToOutput = true}).output;
     TPdfJob job;
     job.title = Field(info, "Title");
     job.pages = std::atoi(Field(info, "Pages").c_str());
@@ -125,8 +115,10 @@ std::vector<QRectF> ImagePlaces(const std::string& content) {
 std::vector<TPdfImage> ReadPdfImages(const std::string& path) {
     std::vector<TPdfImage> images;
     testing_support::TempDir dir;
-    Run("pdfimages -f 1 -l 1 -png '" + path + "' '" + dir.Path() + "/img'");
-    std::istringstream list(Run("pdfimages -f 1 -l 1 -list '" + path + "' 2>&1"));
+    RunToEnd({"pdfimages", "-f", "1", "-l", "1", "-png", path, dir / "img"});
+    std::istringstream list(
+        RunToEnd({"pdfimages", "-f", "1", "-l", "1", "-list", path}, "", {.errorsToOutput = true})
+            .output);
     std::string line;
     std::getline(list, line);
     std::getline(list, line); // the heading and its rule

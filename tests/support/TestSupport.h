@@ -1,53 +1,20 @@
-// What the tests share: a main with the application object, programs started and waited for,
-// windows found by process, keys typed through XTest, temporary directories.
+// What the tests share on the desktop: windows found by process, the screen read back, keys and
+// the pointer through XTest; with the core helpers (directories, files, programs, waiting).
 #pragma once
+
+#include "Files.h"
+#include "Program.h"
+#include "TempDir.h"
+#include "WaitUntil.h"
 
 #include <win/Windows.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace testing_support {
-
-// Polls until the condition holds or the time is up (events of the application are served
-// meanwhile when one exists). Returns the condition's last value.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
-
-// A directory that is removed with everything in it at the end of the test.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-std::string BinDir(); // where daxo.exe and DAXOSPRT.DLL are built
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
-std::string ReadFileText(const std::string& path); // "" when the file cannot be read
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-
-// A program run by a test; killed when the object goes unless it ended.
-class Program {
-  public:
-    Program(const std::string& path, const std::vector<std::string>& args, const std::string& cwd);
-    ~Program();
-    pid_t Pid() const { return pid_; }
-    // The exit status, or -1 when it has not ended within the time.
-    int WaitExit(std::chrono::milliseconds timeout);
-    bool Running();
-
-  private:
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    int status_ = -1;
-};
 
 // The first visible top-level window of the process; 0 when it has none within the time.
 HWND WaitForWindowOf(pid_t pid, std::chrono::milliseconds timeout);

@@ -1,5 +1,6 @@
 // The about box: its texts, fresh figures at each showing, and every showing centred on OK.
 #include "UiFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/About.h>
 #include <vcl/Dialogs.h>

@@ -1,6 +1,7 @@
 // Running a program on the selected image and the notes file: the programs are recorders that
 // write each argument they get on a line of their own.
 #include "UiFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Main.h>
 #include <vcl/Dialogs.h>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewFixture.h"
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <capture/Utils.h>

@@ -4,6 +4,7 @@
 
 #include "ViewFixture.h"
 #include <tests/support/WmfWriter.h>
+#include <tests/support/ScriptedDialogs.h>
 
 #include <capture/Config.h>
 #include <capture/Startup.h>

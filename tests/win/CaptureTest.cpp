@@ -10,6 +10,7 @@
 #include <thread>
 
 using namespace win;
+using namespace testing_support;
 
 namespace {
 
@@ -87,6 +88,17 @@ void Activate(HWND w) {
 class Capture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        // Made before any case activates its window: the brief window takes the focus while it
+        // lives.
+        gone = [] {
+            HWND w;
+            {
+                HelperProcess brief({"brief:10,10,20,20:000000"});
+                w = brief.Window(0);
+            }
+            WaitUntil([&] { return !IsWindow(w); });
+            return w;
+        }();
         windows = new HelperProcess(
             {"target:200,150,300,200:2040c0", "owned:600,300,250,180:20c040:owner=0",
              "control:20,30,100,60:c02040:child=0", "active:700,600,320,240:e0e020"});
@@ -104,21 +116,12 @@ class Capture : public ::testing::Test {
     static HWND Active() { return windows->Window(3); }
 
     // A handle that names no window any more.
-    static HWND Gone() {
-        static HWND gone = [] {
-            HWND w;
-            {
-                HelperProcess brief({"brief:10,10,20,20:000000"});
-                w = brief.Window(0);
-            }
-            WaitUntil([&] { return !IsWindow(w); });
-            return w;
-        }();
-        return gone;
-    }
+    static HWND Gone() { return gone; }
 
+    static HWND gone;
     static HelperProcess* windows;
 };
+HWND Capture::gone = 0;
 HelperProcess* Capture::windows = nullptr;
 
 } // namespace

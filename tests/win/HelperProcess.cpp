@@ -8,70 +8,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
-extern char** environ;
+namespace testing_support {
 
-namespace {
-
-std::string Run(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    return out;
-}
-} // namespace
-
-HelperProcess::HelperProcess(const std::vector<std::string>& args) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string path = WINTEST_HELPER;
-    std::vector<char*> argv{path.data()};
-    std::vector<std::string> copies(args);
-    for (std::string& a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    toChild_ = in[1];
-    if (rc != 0) throw std::runtime_error("cannot start " + path);
-
-    std::unique_ptr<FILE, int (*)(FILE*)> reader(fdopen(out[0], "r"), fclose);
-    char line[128];
-    while (fgets(line, sizeof line, reader.get())) {
-        if (std::strncmp(line, "ready", 5) == 0) return;
+HelperProcess::HelperProcess(const std::vector<std::string>& args)
+    : program_(WINTEST_HELPER, args, "", {.pipes = true}) {
+    std::string line;
+    while (program_.ReadLine(line, std::chrono::seconds(10))) {
+        if (line.rfind("ready", 0) == 0) return;
         unsigned index = 0, id = 0;
-        if (std::sscanf(line, "%u 0x%x", &index, &id) == 2) windows_.push_back(id);
+        if (std::sscanf(line.c_str(), "%u 0x%x", &index, &id) == 2) windows_.push_back(id);
     }
     throw std::runtime_error("the helper ended before its windows were ready");
 }
 
-HelperProcess::~HelperProcess() {
-    if (toChild_ >= 0) close(toChild_);
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-}
-
 void HelperProcess::Command(const std::string& line) {
-    std::string text = line + "\n";
-    ASSERT_EQ(write(toChild_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ASSERT_TRUE(program_.Send(line + "\n"));
 }
 
 OwnWindow::OwnWindow(int x, int y, int width, int height, uint32_t rgb) {
@@ -94,18 +46,9 @@ OwnWindow::~OwnWindow() {
     xcb_flush(d.conn);
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 RECT ManagerFrame(HWND window) {
     std::string id = std::to_string(window);
-    std::string out = Run("xwininfo -id " + id);
+    std::string out = RunToEnd({"xwininfo", "-id", id}).output;
     std::map<std::string, int> v;
     for (const char* key : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:",
                             "Border width:"}) {
@@ -117,7 +60,7 @@ RECT ManagerFrame(HWND window) {
     r.right = r.left + v["Width:"] + 2 * b;
     r.bottom = r.top + v["Height:"] + 2 * b;
     // The manager's decorations, as it announces them: left, right, top, bottom.
-    std::string extents = Run("xprop -id " + id + " _NET_FRAME_EXTENTS");
+    std::string extents = RunToEnd({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}).output;
     int left = 0, right = 0, top = 0, bottom = 0;
     size_t eq = extents.find(" = ");
     if (eq != std::string::npos)
@@ -126,5 +69,8 @@ RECT ManagerFrame(HWND window) {
 }
 
 bool ManagerRunning() {
-    return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+    return RunToEnd({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
+           std::string::npos;
 }
+
+} // namespace testing_support

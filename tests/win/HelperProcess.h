@@ -1,10 +1,11 @@
 // Test support: the window helper program as a child process, and independent looks at X.
 #pragma once
 
+#include <tests/support/Program.h>
+#include <tests/support/WaitUntil.h>
+
 #include <win/Windows.h>
 
-#include <chrono>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <sys/types.h>
@@ -14,21 +15,19 @@ inline void PrintTo(const RECT& r, std::ostream* os) {
     *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
 }
 
+namespace testing_support {
+
 class HelperProcess {
   public:
     // Starts wintest_helper with the arguments and waits until its windows are shown.
     explicit HelperProcess(const std::vector<std::string>& args);
-    ~HelperProcess();
-    HelperProcess(const HelperProcess&) = delete;
-    HelperProcess& operator=(const HelperProcess&) = delete;
 
     HWND Window(size_t index) const { return windows_.at(index); }
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return program_.Pid(); }
     void Command(const std::string& line);
 
   private:
-    pid_t pid_ = -1;
-    int toChild_ = -1;
+    Program program_;
     std::vector<HWND> windows_;
 };
 
@@ -46,12 +45,10 @@ class OwnWindow {
     HWND window_ = 0;
 };
 
-// Polls the condition until it holds or the time is up; its last value.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
-
 // The outer rectangle of a top-level window as xwininfo and the manager's _NET_FRAME_EXTENTS
 // tell it (screen coordinates).
 RECT ManagerFrame(HWND window);
 // Whether a window manager is running (xprop's view of the root).
 bool ManagerRunning();
+
+} // namespace testing_support

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 using namespace win;
+using namespace testing_support;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace win;
+using namespace testing_support;
 
 namespace {
 

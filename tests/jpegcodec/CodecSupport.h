@@ -2,35 +2,20 @@
 #pragma once
 
 #include <vcl/Graphics.h>
+#include <tests/support/Files.h>
+#include <tests/support/TempDir.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace testing_support::jpeg {
 
 // Points the binding at build/bin/gxjpeg.dll, the link the build makes.
 void UseBuiltLibrary();
 
-// A fresh directory under the system's temporary directory, removed by the destructor.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    std::vector<std::string> Entries() const;
-
-  private:
-    std::string dir_;
-};
-
-std::vector<uint8_t> ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::vector<uint8_t>& data);
-
-// Runs a program (no shell) and returns its standard output; a failure to run or a nonzero
-// exit raises std::runtime_error.
+// Runs a tool to its end and returns its standard output; a failure to run or a nonzero exit
+// raises std::runtime_error.
 std::string RunTool(const std::vector<std::string>& argv);
 // The peer tools, from the build's compile definitions; empty when not found.
 std::string Cjpeg();
@@ -59,4 +44,4 @@ vcl::TPaletteEntry PixelColour(const vcl::TBitmap& bitmap, int x, int y);
 // Mean absolute difference per channel between a bitmap and an RGB PNM of the same size.
 double MeanDifference(const vcl::TBitmap& bitmap, const Pnm& pnm);
 
-} // namespace testsupport
+} // namespace testing_support::jpeg

@@ -1,93 +1,23 @@
-#include "TestSupport.h"
+#include "CodecSupport.h"
 
 #include <jpegcodec/JPEGLibraryBinding.h>
-
-#include <win/Directory.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <tests/support/Program.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
-extern char** environ;
-
-namespace testsupport {
+namespace testing_support::jpeg {
 
 void UseBuiltLibrary() {
-    const char* bin = std::getenv("ZELVANE_BIN_DIR");
-    SetJPEGLibraryFileForTesting(std::string(bin ? bin : ".") + "/gxjpeg.dll");
-}
-
-TempDir::TempDir() {
-    std::string pattern =
-        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/jpegtest.XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern;
-}
-
-TempDir::~TempDir() {
-    for (const std::string& e : Entries())
-        ::unlink(Path(e).c_str());
-    ::rmdir(dir_.c_str());
-}
-
-std::vector<std::string> TempDir::Entries() const {
-    std::vector<std::string> names;
-    for (const win::TDirectoryEntry& e :
-         win::ListDirectory(dir_).value_or(win::TDirectoryEntries()))
-        names.push_back(e.Name);
-    return names;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
+    SetJPEGLibraryFileForTesting(BinDir() + "/gxjpeg.dll");
 }
 
 std::string RunTool(const std::vector<std::string>& argv) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string out;
-    if (rc == 0) {
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
-            out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    if (rc != 0) throw std::runtime_error("cannot run " + argv[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(argv[0] + " failed");
-    return out;
+    Finished run = RunToEnd(argv);
+    if (run.status != 0) throw std::runtime_error(argv[0] + " failed");
+    return run.output;
 }
 
 std::string Cjpeg() {
@@ -104,7 +34,7 @@ std::string Wrjpgcom() {
 }
 
 Pnm ReadPnm(const std::string& path) {
-    std::vector<uint8_t> data = ReadFile(path);
+    std::vector<uint8_t> data = ReadFileBytes(path);
     Pnm pnm;
     size_t pos = 2;
     auto number = [&] {
@@ -137,7 +67,7 @@ void WritePpm(const std::string& path, const vcl::TBitmap& bitmap) {
             vcl::TPaletteEntry c = PixelColour(bitmap, x, y);
             data.insert(data.end(), {c.Red, c.Green, c.Blue});
         }
-    WriteFile(path, data);
+    WriteFileBytes(path, data);
 }
 
 vcl::TBitmap ScreenLike(int width, int height) {
@@ -207,4 +137,4 @@ std::vector<uint8_t> WithScans(std::vector<uint8_t> jpeg, int count) {
     return jpeg;
 }
 
-} // namespace testsupport
+} // namespace testing_support::jpeg
