@@ -109,23 +109,11 @@ std::optional<std::string> InstallationSetDirectory() {
     return std::nullopt;
 }
 
-TInstaller::TInstaller(TComponent* owner) : TForm(owner) {
-    setupUi(this);
-    PrepareSetupWindow(*this, Label1, Label2, Label3, Image1, Image2);
+TInstaller::TInstaller(TComponent* owner) : TSetupWindow(owner) {
     PrepareBusyPanel(Panel1, BusyText);
-    SetKind(BitBtn1, bkYes);
-    SetKind(BitBtn2, bkCancel);
-    CloseAsCancel(*this, BitBtn2, Finished);
-    DdeClientConv1 = NewProgManConversation(this);
-    OnClick(BitBtn1, this, [this](TObject* s) { BitBtn1Click(s); });
-    OnClick(BitBtn2, this, [this](TObject* s) { BitBtn2Click(s); });
     Edit1->setFocus();
     setFocusProxy(Edit1);
     Application->Dispatch([this] { FormCreate(this); });
-}
-
-void TInstaller::reject() {
-    BitBtn2->click();
 }
 
 void TInstaller::FormCreate(TObject*) {

@@ -1,10 +1,8 @@
 // The installer: the window of setup.exe in its installing role and the whole installation.
 #pragma once
 
+#include "SetupForm.h"
 #include "ui_Install.h"
-
-#include <shell/DdeMan.h>
-#include <vcl/Forms.h>
 
 #include <optional>
 #include <string>
@@ -22,19 +20,13 @@ bool InstallCtl3d(const std::string& SetDir);
 // neither holds it.
 std::optional<std::string> InstallationSetDirectory();
 
-class TInstaller : public vcl::TForm, public Ui::TInstaller {
+class TInstaller : public TSetupWindow<Ui::TInstaller> {
   public:
     explicit TInstaller(vcl::TComponent* owner);
 
     void FormCreate(vcl::TObject* Sender);
-    void BitBtn1Click(vcl::TObject* Sender);
-    void BitBtn2Click(vcl::TObject* Sender);
-
-    shell::TDdeClientConv* DdeClientConv1 = nullptr;
-
-  protected:
-    // Escape is the Cancel button.
-    void reject() override;
+    void BitBtn1Click(vcl::TObject* Sender) override;
+    void BitBtn2Click(vcl::TObject* Sender) override;
 
   private:
     void AddOrReplaceItem(const std::string& Caption, const std::string& Path,
@@ -46,5 +38,4 @@ class TInstaller : public vcl::TForm, public Ui::TInstaller {
     bool FilesWritten = false;
     // The directory an installation has begun in: another try there is no foreign directory.
     std::string Begun;
-    bool Finished = false; // its work or its cancellation is done: the window may close
 };

@@ -43,22 +43,10 @@ void DeleteInstallation(const std::string& Dir) {
     if (!RemoveDir(path)) AllDeleted = false;
 }
 
-TUninstaller::TUninstaller(TComponent* owner) : TForm(owner) {
-    setupUi(this);
-    PrepareSetupWindow(*this, Label1, Label2, Label3, Image1, Image2);
-    SetKind(BitBtn1, bkYes);
-    SetKind(BitBtn2, bkCancel);
-    CloseAsCancel(*this, BitBtn2, Finished);
-    DdeClientConv1 = NewProgManConversation(this);
-    OnClick(BitBtn1, this, [this](TObject* s) { BitBtn1Click(s); });
-    OnClick(BitBtn2, this, [this](TObject* s) { BitBtn2Click(s); });
+TUninstaller::TUninstaller(TComponent* owner) : TSetupWindow(owner) {
     BitBtn2->setFocus();
     setFocusProxy(BitBtn2);
     Application->Dispatch([this] { FormCreate(this); });
-}
-
-void TUninstaller::reject() {
-    BitBtn2->click();
 }
 
 void TUninstaller::FormCreate(TObject*) {

@@ -2,10 +2,8 @@
 // Program Manager group, the WIN.INI record and the installation directory.
 #pragma once
 
+#include "SetupForm.h"
 #include "ui_Uninstal.h"
-
-#include <shell/DdeMan.h>
-#include <vcl/Forms.h>
 
 #include <string>
 
@@ -18,21 +16,14 @@ extern bool AllDeleted; // cleared when anything of the installation directory s
 // stored image), then Dir itself if nothing else is left in it. Every other entry stays.
 void DeleteInstallation(const std::string& Dir);
 
-class TUninstaller : public vcl::TForm, public Ui::TUninstaller {
+class TUninstaller : public TSetupWindow<Ui::TUninstaller> {
   public:
     explicit TUninstaller(vcl::TComponent* owner);
 
     void FormCreate(vcl::TObject* Sender);
-    void BitBtn1Click(vcl::TObject* Sender);
-    void BitBtn2Click(vcl::TObject* Sender);
-
-    shell::TDdeClientConv* DdeClientConv1 = nullptr;
-
-  protected:
-    // Escape is the Cancel button.
-    void reject() override;
+    void BitBtn1Click(vcl::TObject* Sender) override;
+    void BitBtn2Click(vcl::TObject* Sender) override;
 
   private:
     bool Uninstalling = false;
-    bool Finished = false; // its work or its cancellation is done: the window may close
 };
