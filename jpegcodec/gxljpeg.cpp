@@ -45,7 +45,7 @@ int16_t TJPEGBase::PercentDone() const {
 void TJPEGBase::AbortCodec() {
     if (InProgressCallback || busy_) {
         // Inside a library call the object must not be torn down under the library's feet; the
-        // row loop stops after the current row.
+        // row loop stops after the current call, a row group at most.
         AbortRequested = true;
         return;
     }

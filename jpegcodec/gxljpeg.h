@@ -55,8 +55,9 @@ class TJPEGBase : public vcl::TComponent {
     vcl::TNotifyEvent OnProgressReport;
     TWarningEvent OnWarning;
 
-    // Cancels the running operation after the current row when called from inside it (a
-    // handler); otherwise returns the library object to its start state at once.
+    // Cancels the running operation after the current library call (a row group at most) when
+    // called from inside it (a handler); otherwise returns the library object to its start state
+    // at once.
     virtual void AbortCodec();
     // True while an operation runs; a nested call (from a warning box's event loop) is refused.
     bool Busy() const { return busy_; }
