@@ -78,6 +78,10 @@ TAboutBox::TAboutBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     vcl::SetHint(Creditsbutton, "Show program credits information|");
     vcl::OnClick(OKButton, this, [this](vcl::TObject* s) { OKButtonClick(s); });
     vcl::OnClick(Creditsbutton, this, [this](vcl::TObject* s) { CreditsbuttonClick(s); });
+    OnShow = [this](vcl::TObject* s) {
+        OKButton->setFocus();
+        FormShow(s);
+    };
     FitFigures();
     FormCreate(this);
     OKButton->setFocus();
@@ -140,12 +144,6 @@ void TAboutBox::OKButtonClick(vcl::TObject*) {
 
 void TAboutBox::CreditsbuttonClick(vcl::TObject*) {
     vcl::MessageDlg(CreditsText, vcl::mtInformation, vcl::mbOK, 0);
-}
-
-void TAboutBox::showEvent(QShowEvent* event) {
-    vcl::TForm::showEvent(event);
-    OKButton->setFocus();
-    vcl::Application->Dispatch([this] { FormShow(this); });
 }
 
 void TAboutBox::reject() {

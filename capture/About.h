@@ -21,7 +21,6 @@ class TAboutBox : public vcl::TForm, public Ui::TAboutBox {
     int16_t CentreLeft = 0, CentreTop = 0;
 
   protected:
-    void showEvent(QShowEvent* event) override;
     // Esc closes the box as OK does.
     void reject() override;
 

@@ -27,6 +27,7 @@ std::string UpperCaseAZ(std::string text) {
 TCropForm::TCropForm(TComponent* owner) : TForm(owner) {
     CropForm = this;
     setupUi(this);
+    OnShow = [this](TObject*) { FormShow(); };
     // The rubber band lies above the picture in the client area's coordinates.
     frame->setParent(ClientArea->viewport());
     frame->hide();
@@ -73,11 +74,6 @@ void TCropForm::FormDestroy() {
     RemoveScreenCursor(CropCursorNumber);
     DestroyCursor(CropCursorHandle);
     CropCursorHandle = crDefault;
-}
-
-void TCropForm::showEvent(QShowEvent* event) {
-    Application->Dispatch([this] { FormShow(); });
-    TForm::showEvent(event);
 }
 
 void TCropForm::FormShow() {

@@ -37,9 +37,6 @@ class TCropForm : public vcl::TForm, public Ui::TCropForm {
     int CropStartX = 0, CropStartY = 0;
     bool CropDragging = false;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-
   private:
     QPoint ScrollPosition() const;
     vcl::HCURSOR CropCursorHandle = vcl::crDefault;

@@ -30,6 +30,14 @@ TFullScreen::TFullScreen(TComponent* owner) : TForm(owner) {
         FullScreenImageMouseDown(s, b, x, y);
     };
     FullScreenImage->OnDblClick = [this](TObject* s) { FullScreenImageDblClick(s); };
+    // A press beside the picture is one on it.
+    OnMouseDown = FullScreenImage->OnMouseDown;
+    OnDblClick = [this](TObject* s) { FormDblClick(s); };
+    OnShow = [this](TObject* s) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        FormShow(s);
+    };
+    OnResize = [this](TObject* s) { FormResize(s); };
     // Designed maximised: the client size is the screen's before the first showing.
     const RECT workArea = WorkAreaRect();
     resize(workArea.right - workArea.left, workArea.bottom - workArea.top);
@@ -70,17 +78,6 @@ std::string TFullScreen::Caption() const {
 }
 void TFullScreen::SetCaption(const std::string& caption) {
     setWindowTitle(FromAnsi(caption));
-}
-
-void TFullScreen::showEvent(QShowEvent* event) {
-    setWindowState(windowState() | Qt::WindowMaximized);
-    TForm::showEvent(event);
-    Application->Dispatch([this] { FormShow(this); });
-}
-
-void TFullScreen::resizeEvent(QResizeEvent* event) {
-    TForm::resizeEvent(event);
-    Application->Dispatch([this] { FormResize(this); });
 }
 
 void TFullScreen::FormShow(TObject*) {
@@ -175,17 +172,7 @@ void TFullScreen::FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
 void TFullScreen::FormDblClick(TObject*) {
     close();
 }
+
 void TFullScreen::FullScreenImageDblClick(TObject*) {
     close();
-}
-
-void TFullScreen::mousePressEvent(QMouseEvent* event) {
-    MouseDown(
-        this,
-        [this](TObject* s, TMouseButton b, int x, int y) { FullScreenImageMouseDown(s, b, x, y); },
-        event);
-}
-
-void TFullScreen::mouseDoubleClickEvent(QMouseEvent*) {
-    Application->Dispatch([this] { FormDblClick(this); });
 }

@@ -46,12 +46,6 @@ class TFullScreen : public vcl::TForm, public Ui::TFullScreen {
     int16_t SlideCount = 0;
     int16_t SlideIndex = 0;
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
   private:
     vcl::HCURSOR hourGlass_ = vcl::crDefault;
     bool fitted_ = false;

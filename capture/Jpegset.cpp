@@ -9,6 +9,7 @@ using namespace vcl;
 TJPEGSettings::TJPEGSettings(TComponent* owner) : TForm(owner) {
     JPEGSettings = this;
     setupUi(this);
+    OnShow = [this](TObject*) { FormShow(); };
     SetBorderStyle(bsDialog, 0);
     CancelButton->setFocus();
     connect(ScrollBar1, &QScrollBar::valueChanged, this,
@@ -18,11 +19,6 @@ TJPEGSettings::TJPEGSettings(TComponent* owner) : TForm(owner) {
     OnClick(OKButton, this, [this](TObject* s) { OKButtonClick(s); });
     OnClick(CancelButton, this, [this](TObject*) { reject(); });
     OnClick(HelpButton, this, [this](TObject* s) { HelpButtonClick(s); });
-}
-
-void TJPEGSettings::showEvent(QShowEvent* event) {
-    Application->Dispatch([this] { FormShow(); });
-    TForm::showEvent(event);
 }
 
 void TJPEGSettings::FormShow() {

@@ -15,9 +15,6 @@ class TJPEGSettings : public vcl::TForm, public Ui::TJPEGSettings {
     void ScrollBar1Scroll();
     void ScrollBar2Scroll();
     void HelpButtonClick(vcl::TObject* Sender);
-
-  protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 extern TJPEGSettings* JPEGSettings;

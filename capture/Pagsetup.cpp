@@ -39,6 +39,7 @@ std::string WidthText(float Width) {
 TPageSetupForm::TPageSetupForm(TComponent* owner) : TForm(owner) {
     PageSetupForm = this;
     setupUi(this);
+    OnShow = [this](TObject*) { FormShow(); };
     SetBorderStyle(bsDialog, 0);
     RadioGroup1->SetColumns(2);
     RadioGroup1->SetItems(WidthItems);
@@ -51,11 +52,6 @@ TPageSetupForm::TPageSetupForm(TComponent* owner) : TForm(owner) {
     OnClick(OKButton, this, [this](TObject* s) { OKButtonClick(s); });
     OnClick(CancelButton, this, [this](TObject*) { reject(); });
     OnClick(HelpButton, this, [this](TObject* s) { HelpButtonClick(s); });
-}
-
-void TPageSetupForm::showEvent(QShowEvent* event) {
-    Application->Dispatch([this] { FormShow(); });
-    TForm::showEvent(event);
 }
 
 void TPageSetupForm::FormShow() {

@@ -14,9 +14,6 @@ class TPageSetupForm : public vcl::TForm, public Ui::TPageSetupForm {
     void FormShow();
     void OKButtonClick(vcl::TObject* Sender);
     void HelpButtonClick(vcl::TObject* Sender);
-
-  protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 extern TPageSetupForm* PageSetupForm;

@@ -21,6 +21,20 @@ const char* const PreviewHint = "Click image to display full-screen...";
 TImageViewer::TImageViewer(TComponent* owner) : TForm(owner) {
     ImageViewer = this;
     setupUi(this);
+    OnShow = [this](TObject* s) {
+        // Centred at the first showing; later ones find it where it was left.
+        if (!placed_) {
+            const POINT centre = ScreenCentre(width(), height());
+            move(centre.x, centre.y);
+            placed_ = true;
+        }
+        CloseButton->setFocus();
+        FormShow(s);
+    };
+    // Exit, Esc and the window's close all end here; becoming an icon does not.
+    OnHide = [this](TObject* s) {
+        if (shown_) FormClose(s);
+    };
     SetBorderStyle(bsSizeable, biSystemMenu | biMaximize);
     FileListBox1->setIconSize(QSize(16, 16));
     FileListBox1->SetShowGlyphs(true);
@@ -61,26 +75,6 @@ void TImageViewer::FormCreate(TObject*) {
     hourGlass_ = LoadWaitCursor();
     boxWidth_ = static_cast<int16_t>(Image1->width());
     boxHeight_ = static_cast<int16_t>(Image1->height());
-}
-
-void TImageViewer::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
-        // Centred at the first showing; later ones find it where it was left.
-        if (!placed_) {
-            const POINT centre = ScreenCentre(width(), height());
-            move(centre.x, centre.y);
-            placed_ = true;
-        }
-        CloseButton->setFocus();
-        Application->Dispatch([this] { FormShow(this); });
-    }
-    TForm::showEvent(event);
-}
-
-void TImageViewer::hideEvent(QHideEvent* event) {
-    // Exit, Esc and the window's close all end here; becoming an icon does not.
-    if (!event->spontaneous() && shown_) Application->Dispatch([this] { FormClose(this); });
-    TForm::hideEvent(event);
 }
 
 void TImageViewer::FormShow(TObject*) {

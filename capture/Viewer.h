@@ -25,10 +25,6 @@ class TImageViewer : public vcl::TForm, public Ui::TImageViewer {
     void HelpButtonClick(vcl::TObject* Sender);
     void ViewerException(vcl::TObject* Sender, const vcl::Exception& E);
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
   private:
     int16_t boxWidth_ = 145, boxHeight_ = 121;
     vcl::HCURSOR hourGlass_ = vcl::crDefault;

@@ -14,6 +14,8 @@ class TObject {
 };
 // The component library's event: a handler taking the object that fired it (may be nullptr).
 using TNotifyEvent = std::function<void(TObject* sender)>;
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
 
 class TComponent : public TObject {
   public:

@@ -3,6 +3,7 @@
 #include "ColorConversion.h"
 #include "Dialogs.h"
 #include "FormFonts.h"
+#include "Image.h"
 #include "Menus.h"
 #include "Text.h"
 
@@ -453,7 +454,23 @@ template <class QtBase> bool TCustomForm<QtBase>::event(QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::Polish) GiveMenuHintsToTheirItems(this);
-    return QtBase::event(event);
+    const bool byProgram = !event->spontaneous();
+    if (event->type() == QEvent::Show && byProgram && OnShow)
+        Application->Dispatch([this] { OnShow(this); });
+    if (event->type() == QEvent::Hide && byProgram && OnHide)
+        Application->Dispatch([this] { OnHide(this); });
+    if (event->type() == QEvent::MouseButtonPress && OnMouseDown) {
+        MouseDown(this, OnMouseDown, static_cast<QMouseEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && OnDblClick) {
+        Application->Dispatch([this] { OnDblClick(this); });
+        return true;
+    }
+    const bool handled = QtBase::event(event);
+    if (event->type() == QEvent::Resize && OnResize)
+        Application->Dispatch([this] { OnResize(this); });
+    return handled;
 }
 
 template <class QtBase> bool TCustomForm<QtBase>::eventFilter(QObject* watched, QEvent* event) {

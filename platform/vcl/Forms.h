@@ -183,6 +183,11 @@ template <class QtBase> class TCustomForm : public QtBase, public TComponent {
     TPopupMenu* PopupMenu = nullptr;
     TKeyEvent OnKeyDown;
     TCloseEvent OnClose;
+    // The program's showing and hiding of the form (not the window manager's icon and restore),
+    // a change of its size, and presses and double clicks on the form where no control takes
+    // them.
+    TNotifyEvent OnShow, OnHide, OnResize, OnDblClick;
+    TMouseEvent OnMouseDown;
 
   protected:
     bool event(QEvent* event) override;

@@ -11,8 +11,6 @@
 
 namespace vcl {
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
 // A move: leftHeld tells whether the left button is down.
 using TMouseMoveEvent = std::function<void(TObject* sender, bool leftHeld, int x, int y)>;
 // Raises a control's OnMouseDown for a Qt press, through the dispatcher.
