@@ -1,6 +1,7 @@
 // The main window's own share of a capture and of Refresh, in an empty image store and in one of
 // 10,000 stored files (hard links to one small BMP file): the median time of each, and the
-// ratio of the full store's to the empty one's.
+// ratio of the full store's to the empty one's. Besides, the list's reading of the store in full,
+// as when it comes to the store, or after each change where it cannot watch the directory.
 #include <tests/support/TestSupport.h>
 
 #include <capture/Config.h>
@@ -41,7 +42,7 @@ template <typename F> double Time(F&& work) {
 }
 
 struct Figures {
-    double capture, refresh;
+    double capture, refresh, fullRead;
 };
 
 Figures Measure(TMainForm& form) {
@@ -57,7 +58,11 @@ Figures Measure(TMainForm& form) {
         form.RefreshItemClick(&form);
         vcl::Application->ProcessMessages();
     });
-    return {captureTime, refreshTime};
+    double fullReadTime = Time([&] {
+        form.FileListBox1->SetDirectory(form.FileListBox1->Directory());
+        vcl::Application->ProcessMessages();
+    });
+    return {captureTime, refreshTime, fullReadTime};
 }
 } // namespace
 
@@ -90,6 +95,8 @@ int main(int argc, char** argv) {
                 full.capture / empty.capture);
     std::printf("%-34s %8.2f ms\n", "refresh, empty store", empty.refresh);
     std::printf("%-34s %8.2f ms\n", "refresh, 10,000 files", full.refresh);
+    std::printf("%-34s %8.2f ms\n", "read in full, empty store", empty.fullRead);
+    std::printf("%-34s %8.2f ms\n", "read in full, 10,000 files", full.fullRead);
     vcl::Application->SetMainForm(nullptr);
     delete form;
     return 0;

@@ -132,6 +132,7 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
 
 void TFileListBox::SetMask(const std::string& mask) {
     mask_ = mask;
+    watch_.Stop();
     Update();
 }
 
@@ -145,6 +146,7 @@ void TFileListBox::SetDirectory(const std::string& directory) {
     directory_ = directory;
     while (directory_.size() > 1 && directory_.back() == '/')
         directory_.pop_back();
+    watch_.Stop();
     Update();
 }
 
@@ -177,10 +179,24 @@ void TFileListBox::SelectItem(int index) {
 void TFileListBox::Update() {
     filling_ = true;
     if (!directory_.empty()) SetCurrentDir(directory_);
-    std::vector<std::string> names = ReadNames();
+    const std::string dir = directory_.empty() ? "." : directory_;
+    std::optional<std::vector<std::string>> changed = watch_.Changes();
+    if (!changed || !FollowChanges(dir, *changed)) ReadInFull(dir);
+    setCurrentRow(-1);
+    clearSelection();
+    filling_ = false;
+    if (OnChange) Application->Dispatch([this] { OnChange(this); });
+}
+
+void TFileListBox::ReadInFull(const std::string& dir) {
+    // Watched from before the reading on: a change during it is looked at again next time.
+    watch_.Watch(dir);
+    bool followable = true;
+    std::vector<std::string> names = ReadNames(dir, followable);
+    if (!followable) watch_.Stop();
     SortListed(names);
-    // The rows of names that stay are kept, so reading the list again after one new capture
-    // changes one row of a long list, not all of them. Rows renamed out of order are read anew.
+    // The rows of names that stay are kept, so reading the list again changes only the rows of
+    // what changed. Rows renamed out of order are read anew.
     if (!std::is_sorted(names_.begin(), names_.end(), ListedBefore)) {
         clear();
         names_.clear();
@@ -191,9 +207,7 @@ void TFileListBox::Update() {
     while (i < names_.size() || j < names.size()) {
         const int row = static_cast<int>(listed.size());
         if (j < names.size() && (i == names_.size() || ListedBefore(names[j], names_[i]))) {
-            auto* it = new QListWidgetItem(FromPath(names[j]));
-            if (showGlyphs_) it->setIcon(FileGlyph());
-            insertItem(row, it);
+            InsertItem(row, names[j]);
             listed.push_back(std::move(names[j++]));
         } else if (j == names.size() || ListedBefore(names_[i], names[j])) {
             delete takeItem(row);
@@ -204,17 +218,44 @@ void TFileListBox::Update() {
         }
     }
     names_.swap(listed);
-    setCurrentRow(-1);
-    clearSelection();
-    filling_ = false;
-    if (OnChange) Application->Dispatch([this] { OnChange(this); });
 }
 
-std::vector<std::string> TFileListBox::ReadNames() const {
+bool TFileListBox::FollowChanges(const std::string& dir, const std::vector<std::string>& changed) {
+    std::vector<win::TEntryType> types;
+    types.reserve(changed.size());
+    for (const std::string& name : changed) {
+        types.push_back(win::EntryTypeOf(dir + "/" + name));
+        if (types.back() == win::TEntryType::Link) return false;
+    }
+    for (size_t k = 0; k < changed.size(); ++k) {
+        const std::string& name = changed[k];
+        auto at = std::lower_bound(names_.begin(), names_.end(), name, ListedBefore);
+        const int row = static_cast<int>(at - names_.begin());
+        const bool listed = at != names_.end() && *at == name;
+        const bool wanted = types[k] == win::TEntryType::File && MatchesMask(name, mask_);
+        if (listed && !wanted) {
+            delete takeItem(row);
+            names_.erase(at);
+        } else if (!listed && wanted) {
+            InsertItem(row, name);
+            names_.insert(at, name);
+        }
+    }
+    return true;
+}
+
+void TFileListBox::InsertItem(int row, const std::string& name) {
+    auto* it = new QListWidgetItem(FromPath(name));
+    if (showGlyphs_) it->setIcon(FileGlyph());
+    insertItem(row, it);
+}
+
+std::vector<std::string> TFileListBox::ReadNames(const std::string& dir, bool& followable) const {
     std::vector<std::string> names;
     names.reserve(names_.size() + 16);
-    const std::string dir = directory_.empty() ? "." : directory_;
     for (win::TDirectoryEntry& e : win::ListDirectory(dir).value_or(win::TDirectoryEntries())) {
+        if (e.Type == win::TEntryType::Link || e.Type == win::TEntryType::Unknown)
+            followable = false;
         // Regular files only; the entry's type spares a look at each file of a large store.
         if (!MatchesMask(e.Name, mask_) || win::TargetTypeOf(dir, e) != win::TEntryType::File)
             continue;

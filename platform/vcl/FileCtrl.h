@@ -4,6 +4,8 @@
 #include "Components.h"
 #include "Forms.h"
 
+#include <win/DirectoryWatch.h>
+
 #include <QListWidget>
 
 #include <string>
@@ -31,8 +33,8 @@ class TFileListBox : public QListWidget, public TObject {
     int Count() const { return count(); }
     // The entry's name as the directory holds it: the file system's bytes, whatever it shows.
     std::string Item(int index) const;
-    // Reads the directory again: the list is filled anew and nothing stays selected. The
-    // directory becomes the current directory again.
+    // Reads the directory again: the list holds the directory's files as they are now and nothing
+    // stays selected. The directory becomes the current directory again.
     void Update();
 
     TNotifyEvent OnClick;
@@ -47,8 +49,20 @@ class TFileListBox : public QListWidget, public TObject {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    // The names of the directory's regular files that match the mask, as read.
-    std::vector<std::string> ReadNames() const;
+    // The names of the directory's regular files that match the mask, as read; followable is
+    // false when a link or an entry of unknown type is among the entries, which may change
+    // unseen by a watch of the directory.
+    std::vector<std::string> ReadNames(const std::string& dir, bool& followable) const;
+    // Reads the names and updates the rows that changed; watches the directory from then on
+    // where it can.
+    void ReadInFull(const std::string& dir);
+    // Looks again at the names that changed since the last reading and updates their rows; false
+    // when one of them is a link, which a watch cannot follow.
+    bool FollowChanges(const std::string& dir, const std::vector<std::string>& changed);
+    void InsertItem(int row, const std::string& name);
+    // Since the last reading in full: a store of thousands of files is not read through after
+    // each capture.
+    win::TDirectoryWatch watch_;
     std::string mask_ = "*.*";
     // Each row's name as the directory holds it (the file system's bytes); the row shows what
     // they decode to.
