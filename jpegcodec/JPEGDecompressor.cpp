@@ -5,8 +5,8 @@
 #include <win/Memory.h>
 
 #include <algorithm>
-#include <iterator>
 #include <new>
+#include <vector>
 
 TJPEGStreamDecompressor* DefaultDecompressor = nullptr;
 
@@ -176,19 +176,19 @@ void TJPEGDecompressor::DecompressToBitmap(std::vector<vcl::TPaletteEntry>& pale
         Call([&info] { JPEG.jpeg_start_decompress(&info); });
         CheckAbortRequested();
 
+        // Each row's address taken once: the bitmap's ScanLine checks for sharing on every call.
+        std::vector<JSAMPROW> rows(info.output_height);
+        for (JDIMENSION y = 0; y < info.output_height; ++y)
+            rows[y] = result.ScanLine(static_cast<int>(y));
         const size_t width = info.output_width;
         while (info.output_scanline < info.output_height) {
             // Room for a whole row group, which the library then hands out in one call.
-            JSAMPROW rows[16];
             const JDIMENSION first = info.output_scanline;
-            const JDIMENSION room =
-                std::min<JDIMENSION>(std::size(rows), info.output_height - first);
-            for (JDIMENSION i = 0; i < room; ++i)
-                rows[i] = result.ScanLine(static_cast<int>(first + i));
+            const JDIMENSION room = std::min<JDIMENSION>(16, info.output_height - first);
             JDIMENSION read = 0;
-            Call([&] { read = JPEG.jpeg_read_scanlines(&info, rows, room); });
+            Call([&] { read = JPEG.jpeg_read_scanlines(&info, &rows[first], room); });
             if (mode == omGrayscale)
-                for (JDIMENSION i = 0; i < read; ++i)
+                for (JDIMENSION i = first; i < first + read; ++i)
                     for (size_t x = 0; x < width; ++x)
                         rows[i][x] >>= 2; // 256 levels to 64 entries
             CheckAbortRequested();

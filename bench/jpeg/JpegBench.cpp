@@ -2,7 +2,9 @@
 // pixels in, the same settings, a memory buffer out) and against its cjpeg and djpeg, whose times
 // include starting the process and their file I/O. Screen-like pictures of 1920 x 1080 and
 // 8000 x 8000 at quality 75. Last, the peak memory of decoding the large file, in a process of
-// its own, ours against djpeg's (when time(1) is there to measure it).
+// its own, ours against djpeg's (when time(1) is there to measure it): ours holds the whole
+// decoded picture, four bytes a pixel (256 MB), as the program must to show it; djpeg writes
+// each row group to its file as it comes and holds a few rows.
 //
 // Run by hand: build/bench-bin/jpeg_bench (--benchmark_filter=1920 for the small picture only;
 // on a busy machine --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, and
@@ -17,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,8 +182,10 @@ void Cjpeg(benchmark::State& state, int which) {
 void OurDecompress(benchmark::State& state, int which) {
     const Picture& picture = Pictures(which);
     TJPEGStreamDecompressor decompressor(nullptr);
+    // Made once, as the direct row reads the file's bytes where they lie.
+    vcl::TMemoryStream in(picture.jpeg);
     for (auto _ : state) {
-        vcl::TMemoryStream in(picture.jpeg);
+        in.Seek(0, vcl::soFromBeginning);
         std::vector<vcl::TPaletteEntry> palette;
         vcl::TBitmap bitmap;
         decompressor.AttachStream(in);
@@ -190,16 +195,71 @@ void OurDecompress(benchmark::State& state, int which) {
     }
 }
 
-// The library's own memory source, decoding into a block of four bytes a pixel as our bitmap
-// holds them.
+// The file's bytes handed to the library as our stream decompressor hands them (and as the
+// library's own stdio source does for djpeg): copied 4096 bytes a refill into a transfer buffer.
+// The library decodes the compressed data on a faster path only while the buffer holds 512 bytes
+// for each block of a coding unit (3 KB for these pictures), so its memory source, the whole file
+// as one buffer, would time another decoding than the one the codec's 4096 bytes allow.
+struct BufferedSource {
+    jpeg_source_mgr manager{};
+    const std::vector<uint8_t>* data = nullptr;
+    size_t position = 0;
+    JOCTET buffer[4096];
+
+    static BufferedSource& Of(j_decompress_ptr d) {
+        return *reinterpret_cast<BufferedSource*>(d->src);
+    }
+    static void InitSource(j_decompress_ptr) {}
+    static boolean FillInputBuffer(j_decompress_ptr d) {
+        static const JOCTET endOfImage[2] = {0xFF, JPEG_EOI};
+        BufferedSource& s = Of(d);
+        const size_t n = std::min(sizeof s.buffer, s.data->size() - s.position);
+        std::memcpy(s.buffer, s.data->data() + s.position, n);
+        s.position += n;
+        s.manager.next_input_byte = n ? s.buffer : endOfImage;
+        s.manager.bytes_in_buffer = n ? n : sizeof endOfImage;
+        return TRUE;
+    }
+    static void SkipInputData(j_decompress_ptr d, long count) {
+        BufferedSource& s = Of(d);
+        if (count <= 0) return;
+        const size_t n = static_cast<size_t>(count);
+        if (n <= s.manager.bytes_in_buffer) {
+            s.manager.next_input_byte += n;
+            s.manager.bytes_in_buffer -= n;
+        } else {
+            s.position = std::min(s.data->size(), s.position + n - s.manager.bytes_in_buffer);
+            s.manager.bytes_in_buffer = 0;
+        }
+    }
+    static void TermSource(j_decompress_ptr) {}
+
+    explicit BufferedSource(const std::vector<uint8_t>& bytes) : data(&bytes) {
+        manager.init_source = InitSource;
+        manager.fill_input_buffer = FillInputBuffer;
+        manager.skip_input_data = SkipInputData;
+        manager.resync_to_restart = jpeg_resync_to_restart;
+        manager.term_source = TermSource;
+    }
+    void Rewind() {
+        position = 0;
+        manager.next_input_byte = nullptr;
+        manager.bytes_in_buffer = 0;
+    }
+};
+
+// Libjpeg-turbo called directly, through the source above, decoding into a block of four bytes a
+// pixel as our bitmap holds them.
 void DirectDecompress(benchmark::State& state, int which) {
     const Picture& picture = Pictures(which);
     jpeg_decompress_struct d{};
     jpeg_error_mgr err{};
     d.err = jpeg_std_error(&err);
     jpeg_CreateDecompress(&d, JPEG_LIB_VERSION, sizeof d);
+    BufferedSource source(picture.jpeg);
+    d.src = &source.manager;
     for (auto _ : state) {
-        jpeg_mem_src(&d, picture.jpeg.data(), picture.jpeg.size());
+        source.Rewind();
         jpeg_read_header(&d, TRUE);
         d.out_color_space = JCS_EXT_BGRX;
         jpeg_start_decompress(&d);
@@ -294,8 +354,9 @@ int main(int argc, char** argv) {
         long ours = PeakMemory({self, "--decode", large.jpg});
         long djpeg =
             PeakMemory({DJPEG_PATH, "-ppm", "-outfile", workDir + "/djpeg.ppm", large.jpg});
-        std::printf("peak memory, 8000x8000 decode: ours %ld MB, djpeg %ld MB\n", ours / 1024,
-                    djpeg / 1024);
+        std::printf("peak memory, 8000x8000 decode: ours %ld MB (the whole picture, as shown), "
+                    "djpeg %ld MB (rows streamed to its file)\n",
+                    ours / 1024, djpeg / 1024);
     }
     benchmark::Shutdown();
     for (const auto& [which, p] : made) {
