@@ -212,14 +212,21 @@ TEST(FileNames, CommandLinesSplitWithQuotes) {
 TEST(Exec, ProgramsRunWithoutAShell) {
     TempDir dir;
     std::string marker = dir / "ran";
+    // The quote-led words name files too: they are made in the temporary directory.
+    const std::string saved = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(dir.Path()));
     // A shell would run the second command; we pass it as one literal argument.
     unsigned r = win::WinExec("touch \"" + marker + "\" ';touch " + marker + "2'", 1);
     EXPECT_GE(r, 32u);
     EXPECT_TRUE(
         testing_support::WaitUntil([&] { return FileExists(marker); }, std::chrono::seconds(5)));
+    // The quoted word stays one word: a file of its name, the second command never run.
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return FileExists(dir / "';touch"); },
+                                           std::chrono::seconds(5)));
     EXPECT_FALSE(FileExists(marker + "2"));
     EXPECT_LT(win::WinExec("no-such-program-anywhere", 1), 32u);
     EXPECT_LT(win::WinExec("", 1), 32u);
+    EXPECT_TRUE(SetCurrentDir(saved));
 }
 
 TEST(FileMask, MatchesEachPatternWithoutRegardToCase) {
