@@ -3,51 +3,41 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <utility>
+
 namespace vcl {
+
+namespace {
+// The palette role that stands for each system colour (its COLOR_ index); any other is the
+// window background.
+constexpr std::pair<int, QPalette::ColorRole> SystemColours[] = {
+    {0, QPalette::Dark},             // scroll bar
+    {1, QPalette::Window},           // background
+    {2, QPalette::Highlight},        // active caption
+    {3, QPalette::Mid},              // inactive caption
+    {4, QPalette::Window},           // menu
+    {5, QPalette::Base},             // window
+    {6, QPalette::Shadow},           // window frame
+    {7, QPalette::WindowText},       // menu text
+    {8, QPalette::Text},             // window text
+    {9, QPalette::HighlightedText},  // caption text
+    {12, QPalette::Dark},            // app workspace
+    {13, QPalette::Highlight},       // highlight
+    {14, QPalette::HighlightedText}, // highlight text
+    {15, QPalette::Button},          // button face
+    {16, QPalette::Dark},            // button shadow
+    {17, QPalette::PlaceholderText}, // gray text
+    {18, QPalette::ButtonText},      // button text
+    {20, QPalette::Light},           // button highlight
+};
+} // namespace
 
 QColor ToQColor(TColor color) {
     if (color >= 0) return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     const QPalette pal = QApplication::palette();
-    switch (-color - 1) {
-    case 0:
-        return pal.color(QPalette::Dark); // scroll bar
-    case 1:
-        return pal.color(QPalette::Window); // background
-    case 2:
-        return pal.color(QPalette::Highlight); // active caption
-    case 3:
-        return pal.color(QPalette::Mid); // inactive caption
-    case 4:
-        return pal.color(QPalette::Window); // menu
-    case 5:
-        return pal.color(QPalette::Base); // window
-    case 6:
-        return pal.color(QPalette::Shadow); // window frame
-    case 7:
-        return pal.color(QPalette::WindowText); // menu text
-    case 8:
-        return pal.color(QPalette::Text); // window text
-    case 9:
-        return pal.color(QPalette::HighlightedText); // caption text
-    case 12:
-        return pal.color(QPalette::Dark); // app workspace
-    case 13:
-        return pal.color(QPalette::Highlight); // highlight
-    case 14:
-        return pal.color(QPalette::HighlightedText); // highlight text
-    case 15:
-        return pal.color(QPalette::Button); // button face
-    case 16:
-        return pal.color(QPalette::Dark); // button shadow
-    case 17:
-        return pal.color(QPalette::PlaceholderText); // gray text
-    case 18:
-        return pal.color(QPalette::ButtonText); // button text
-    case 20:
-        return pal.color(QPalette::Light); // button highlight
-    default:
-        return pal.color(QPalette::Window);
-    }
+    for (const auto& [index, role] : SystemColours)
+        if (index == -color - 1) return pal.color(role);
+    return pal.color(QPalette::Window);
 }
 
 TColor FromQColor(const QColor& color) {
